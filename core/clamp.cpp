@@ -1,0 +1,29 @@
+#include "kernels.h"
+
+double clampCoordinate(double value, double upperBound) {
+  // Ordered comparisons: a NaN on either side compares false and passes.
+  if (value < 1.0) {
+    value = 1.0;
+  }
+  if (value > upperBound) {
+    value = upperBound;
+  }
+  return value;
+}
+
+void clampCoordinateArrays(MatrixView x, const double *y, double upperX, double upperY,
+                           double *clampedX, double *clampedY) {
+  if (x.rows <= 0 || x.cols <= 0) {
+    return;
+  }
+  const std::int32_t count = x.rows * x.cols;
+  for (std::int32_t k = 0; k < count; ++k) {
+    clampedX[k] = clampCoordinate(x.data[k], upperX);
+  }
+  if (clampedY == nullptr) {
+    return;
+  }
+  for (std::int32_t k = 0; k < count; ++k) {
+    clampedY[k] = clampCoordinate(y[k], upperY);
+  }
+}

@@ -1,0 +1,70 @@
+// Numeric kernels of the toolkit: bilinear sampling, coordinate clamping and
+// profile edge cost. Plain functions on plain data; nothing here knows the host.
+//
+// Every kernel trusts its caller for the limits stated at its declaration and
+// tests none of them; the gateways in mex/ check user input before calling.
+#ifndef IMAGEKIT_CORE_KERNELS_H
+#define IMAGEKIT_CORE_KERNELS_H
+
+#include <cstdint>
+
+// Read-only view of a column-major matrix of doubles. Element (r, c), 1-based,
+// lies at data[(r - 1) + (c - 1) * rows]; rows * cols is below 2^31.
+struct MatrixView {
+  std::int32_t rows;
+  std::int32_t cols;
+  const double *data;
+};
+
+constexpr int maxProfiles = 8;
+constexpr int maxProfileSamples = 51;
+
+// Bilinear sample of image at column coordinate x and row coordinate y, both
+// 1-based. Neighbours are the columns k with |x - k| < 1 and the rows l with
+// |y - l| < 1 (strict), summed in the order (fx,fy), (fx,fy+1), (fx+1,fy),
+// (fx+1,fy+1) from +0.0, each term (1 - a) * (1 - b) * v rounded as written.
+// Inside the sampling domain 1 <= x <= cols, 1 <= y <= rows only the image is
+// read. A NaN or -Inf coordinate gives +0.0 and reads nothing. Outside the
+// domain, neighbours outside the image count as 0 and are never read, so any
+// coordinate pair is safe; a point farther than one pixel out gives +0.0.
+double sampleBilinear(MatrixView image, double x, double y);
+
+// samples[k] = sampleBilinear(image, x[k], y[k]) for every k < count; x, y
+// and samples hold at least count doubles.
+void sampleBilinearPoints(MatrixView image, const double *x, const double *y, std::int32_t count,
+                          double *samples);
+
+// value clamped into [1, upperBound]: the lower bound first, then the upper,
+// both strict comparisons, so NaN values and NaN bounds change nothing and an
+// upper bound below 1 wins.
+double clampCoordinate(double value, double upperBound);
+
+// clampedX[k] = clampCoordinate(x.data[k], upperX) and
+// clampedY[k] = clampCoordinate(y[k], upperY) for every k < x.rows * x.cols.
+// y, clampedX and clampedY hold at least that many doubles. When clampedY is
+// null, y is not read and only the x pass runs. Does nothing when x is empty.
+void clampCoordinateArrays(MatrixView x, const double *y, double upperX, double upperY,
+                           double *clampedX, double *clampedY);
+
+// Five-tap response |((s[i-2] + 2 s[i-1]) - 2 s[i+1]) - s[i+2]| at position i,
+// evaluated in that order; needs 2 <= i <= count - 3. NaN or not negative.
+double edgeResponse(const double *samples, int position);
+
+// Searches positions 3 .. count - 4 for the first strict maximum of the
+// response above 0 (NaN responses are passed over) and, if there is one, sets
+// *pick to positionValues[that position]; otherwise leaves *pick alone.
+// Needs count <= maxProfileSamples and, when count >= 7, count - 3 elements in
+// positionValues.
+void pickEdge(const double *samples, int count, const double *positionValues, double *pick);
+
+// Samples each of the x.rows profiles (row q of x and the same storage
+// positions of y) with sampleBilinear, picks its edge into picks[q] and returns
+// sum over q < x.rows of (picks[q] - ref[0])^2. picks holds maxProfiles
+// zero-filled doubles; rows past x.rows are never written.
+// Needs x.rows <= maxProfiles, x.cols <= maxProfileSamples, x.rows * x.cols
+// elements in y, x.cols - 3 in positionValues when x.cols >= 7, and one in ref
+// when x.rows >= 1.
+double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
+                       const double *ref, MatrixView image, double *picks);
+
+#endif

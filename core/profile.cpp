@@ -1,0 +1,41 @@
+#include <cmath>
+
+#include "kernels.h"
+
+double edgeResponse(const double *samples, int position) {
+  const double *s = samples + position;
+  const double difference = ((s[-2] + 2.0 * s[-1]) - 2.0 * s[1]) - s[2];
+  return std::fabs(difference);
+}
+
+void pickEdge(const double *samples, int count, const double *positionValues, double *pick) {
+  double best = 0.0;
+  // Three positions at each end stay out of the search, so the first and the
+  // last sample never influence a pick.
+  for (int i = 3; i <= count - 4; ++i) {
+    const double response = edgeResponse(samples, i);
+    // Strict and ordered: ties keep the lower position, NaN is passed over.
+    if (response > best) {
+      best = response;
+      *pick = positionValues[i];
+    }
+  }
+}
+
+double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
+                       const double *ref, MatrixView image, double *picks) {
+  double samples[maxProfileSamples];
+  for (std::int32_t q = 0; q < x.rows; ++q) {
+    for (std::int32_t j = 0; j < x.cols; ++j) {
+      const std::int32_t position = q + j * x.rows;
+      samples[j] = sampleBilinear(image, x.data[position], y[position]);
+    }
+    pickEdge(samples, x.cols, positionValues, &picks[q]);
+  }
+  double cost = 0.0;
+  for (std::int32_t q = 0; q < x.rows; ++q) {
+    const double deviation = picks[q] - ref[0];
+    cost = cost + deviation * deviation;
+  }
+  return cost;
+}

@@ -1,0 +1,33 @@
+// bisample(X, Y, I): bilinear samples of image I at the 1-based points
+// (X(n), Y(n)), one output of X's size. Help: bisample.m.
+#include "arguments.h"
+#include "kernels.h"
+#include "mex.h"
+
+namespace {
+enum { IN_X, IN_Y, IN_I, IN_COUNT };
+enum { OUT_SAMPLES, OUT_COUNT };
+}  // namespace
+
+void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+  const GatewayCall call = {"bisample", nlhs, nrhs, prhs};
+  requireArgumentCounts(call, IN_COUNT, "X, Y, I", OUT_COUNT);
+  requireDoubleArray(call, IN_X, "X");
+  requireDoubleArray(call, IN_Y, "Y");
+  requireDoubleArray(call, IN_I, "I");
+  requireElements(call, IN_Y, "Y", mxGetNumberOfElements(prhs[IN_X]), "shortY", "pairing with X");
+
+  const std::int32_t m = rowCount(prhs[IN_X]);
+  const std::int32_t n = columnCount(prhs[IN_X]);
+  const std::int32_t rows = rowCount(prhs[IN_I]);
+  const std::int32_t cols = columnCount(prhs[IN_I]);
+  plhs[OUT_SAMPLES] = mxCreateDoubleMatrix(m, n, mxREAL);
+  double *samples = mxGetPr(plhs[OUT_SAMPLES]);
+  const double *x = mxGetPr(prhs[IN_X]);
+  const double *y = mxGetPr(prhs[IN_Y]);
+  const MatrixView image = {rows, cols, mxGetPr(prhs[IN_I])};
+
+  if (m > 0 && n > 0) {
+    sampleBilinearPoints(image, x, y, m * n, samples);
+  }
+}

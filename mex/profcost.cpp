@@ -1,0 +1,64 @@
+// [COST, PICKS] = profcost(X, Y, P, R, I): the strongest edge along each of up
+// to 8 sampled profiles, as a value of P, and the squared deviation of those
+// picks from R(1). Help: profcost.m.
+#include "arguments.h"
+#include "kernels.h"
+#include "mex.h"
+
+namespace {
+enum { IN_X, IN_Y, IN_P, IN_R, IN_I, IN_COUNT };
+enum { OUT_COST, OUT_PICKS, OUT_COUNT };
+}  // namespace
+
+void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+  const GatewayCall call = {"profcost", nlhs, nrhs, prhs};
+  requireArgumentCounts(call, IN_COUNT, "X, Y, P, R, I", OUT_COUNT);
+  requireDoubleArray(call, IN_X, "X");
+  requireDoubleArray(call, IN_Y, "Y");
+  requireDoubleArray(call, IN_P, "P");
+  requireDoubleArray(call, IN_R, "R");
+  requireDoubleArray(call, IN_I, "I");
+  const std::size_t profiles = mxGetM(prhs[IN_X]);
+  const std::size_t samples = mxGetN(prhs[IN_X]);
+  char message[160];
+  if (profiles > static_cast<std::size_t>(maxProfiles)) {
+    std::snprintf(message, sizeof message, "X has %zu rows (profiles); at most %d are allowed",
+                  profiles, maxProfiles);
+    rejectInput(call, "tooManyProfiles", message);
+  }
+  if (samples > static_cast<std::size_t>(maxProfileSamples)) {
+    std::snprintf(message, sizeof message,
+                  "X has %zu columns (samples per profile); at most %d are allowed", samples,
+                  maxProfileSamples);
+    rejectInput(call, "tooManySamples", message);
+  }
+  requireElements(call, IN_Y, "Y", profiles * samples, "shortY", "pairing with X");
+  if (profiles > 0) {
+    if (samples >= 7) {
+      requireElements(call, IN_P, "P", samples - 3, "shortP", "the searched positions of X");
+    }
+    requireElements(call, IN_R, "R", 1, "emptyR", "the reference value");
+  }
+  // The host may give only one output slot when fewer than two are asked for;
+  // the picks then go to a buffer of our own, so the cost is the same.
+  const bool wantsPicks = nlhs >= 2;
+  double ownPicks[maxProfiles] = {};
+
+  const std::int32_t m = rowCount(prhs[IN_X]);
+  const std::int32_t n = columnCount(prhs[IN_X]);
+  const std::int32_t rows = rowCount(prhs[IN_I]);
+  const std::int32_t cols = columnCount(prhs[IN_I]);
+  plhs[OUT_COST] = mxCreateDoubleMatrix(1, 1, mxREAL);
+  if (wantsPicks) {
+    plhs[OUT_PICKS] = mxCreateDoubleMatrix(maxProfiles, 1, mxREAL);
+  }
+  double *cost = mxGetPr(plhs[OUT_COST]);
+  double *picks = wantsPicks ? mxGetPr(plhs[OUT_PICKS]) : ownPicks;
+  const MatrixView x = {m, n, mxGetPr(prhs[IN_X])};
+  const double *y = mxGetPr(prhs[IN_Y]);
+  const double *positionValues = mxGetPr(prhs[IN_P]);
+  const double *ref = mxGetPr(prhs[IN_R]);
+  const MatrixView image = {rows, cols, mxGetPr(prhs[IN_I])};
+
+  cost[0] = profileEdgeCost(x, y, positionValues, ref, image, picks);
+}
