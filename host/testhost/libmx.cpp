@@ -142,8 +142,8 @@ mxArray *mxCreateDoubleMatrix_700(int m, int n, mxComplexity flag) {
     std::fprintf(stderr, "mxCreateDoubleMatrix: negative size %d x %d\n", m, n);
     std::abort();
   }
-  mxArray *array = testhostNewArray(testhostDouble, static_cast<size_t>(m),
-                                    static_cast<size_t>(n), flag == mxCOMPLEX ? testhostComplex : 0);
+  mxArray *array = testhostNewArray(testhostDouble, static_cast<size_t>(m), static_cast<size_t>(n),
+                                    flag == mxCOMPLEX ? testhostComplex : 0);
   testhostRecord("mxCreateDoubleMatrix_700", array, m, n);
   return array;
 }

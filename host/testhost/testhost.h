@@ -58,9 +58,9 @@ TESTHOST_MX_API void testhostDestroy(mxArray *array);
 TESTHOST_MX_API int testhostLiveArrays(void);
 
 typedef struct {
-  const char *function;  /* the host function's name, e.g. "mxGetPr" */
-  const mxArray *array;  /* its array argument or result, if any */
-  long long m, n;        /* size arguments of mxCreateDoubleMatrix_700 */
+  const char *function; /* the host function's name, e.g. "mxGetPr" */
+  const mxArray *array; /* its array argument or result, if any */
+  long long m, n;       /* size arguments of mxCreateDoubleMatrix_700 */
 } testhostCall;
 
 TESTHOST_MX_API void testhostClearLog(void);

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "bits.h"
+#include "kernels.h"
+
+namespace {
+
+const double positions[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+
+// The pick of one profile of samples, from a slot that starts at 0.
+double pickOf(const std::vector<double> &samples) {
+  double pick = 0;
+  pickEdge(samples.data(), static_cast<int>(samples.size()), positions, &pick);
+  return pick;
+}
+
+TEST(EdgeResponse, FilterWeightsAndOrder) {
+  const std::vector<double> rise = {0, 0, 0, 0, 1, 1, 1, 1, 1};
+  EXPECT_EQ(edgeResponse(rise.data(), 3), 3);
+  EXPECT_EQ(edgeResponse(rise.data(), 4), 3);
+  EXPECT_EQ(edgeResponse(rise.data(), 5), 1);
+  EXPECT_EQ(edgeResponse(rise.data(), 2), 1);
+  // The centre sample carries no weight; a fall rates like a rise.
+  EXPECT_EQ(edgeResponse(std::vector<double>{1, 2, 1e9, 4, 8}.data(), 2),
+            std::fabs((1 + 2 * 2.0) - 2 * 4.0 - 8));
+  // Evaluated as ((s0 + 2 s1) - 2 s3) - s4: 1e16 + 1 rounds to 1e16 first,
+  // so the result is 0, where (s0 - s4) + 2 s1 would give 1.
+  EXPECT_EQ(bitsOf(edgeResponse(std::vector<double>{1e16, 0.5, 0, 0, 1e16}.data(), 2)),
+            bitsOf(0.0));
+  EXPECT_TRUE(std::isnan(edgeResponse(std::vector<double>{NaN, 0, 0, 0, 0}.data(), 2)));
+}
+
+TEST(PickEdge, SearchAndTies) {
+  struct Case {
+    const char *what;
+    std::vector<double> samples;
+    double expected;
+  };
+  const Case cases[] = {
+      {"seven samples: position 3 only", {0, 0, 0, 0, 1, 1, 1}, 40},
+      {"rising step: tie at 3 and 4 goes low", {0, 0, 0, 0, 1, 1, 1, 1, 1}, 40},
+      {"falling step rates alike", {1, 1, 1, 1, 0, 0, 0, 0, 0}, 40},
+      {"later, stronger edge wins", {0, 0, 0, 0, 1, 1, 1, 5, 5, 5, 5}, 70},
+      {"six samples: nothing searched", {0, 0, 0, 5, 5, 5}, 0},
+      {"constant profile: no response above 0", {2, 2, 2, 2, 2, 2, 2, 2}, 0},
+      {"end samples are never searched", {0, 0, 0, 0, 0, 0, 0, 9}, 0},
+      {"NaN responses passed over", {0, 0, 0, 0, 0, NaN, 0, 1, 1, 1, 1, 1}, 60},
+      {"+Inf beats finite, first +Inf stays", {0, 0, 0, 0, Inf, Inf, Inf, Inf, Inf, Inf}, 40},
+      {"+Inf later still beats finite", {0, 0, 0, 0, 1, 1, Inf, Inf, Inf, Inf}, 50},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(bitsOf(pickOf(c.samples)), bitsOf(c.expected)) << c.what;
+  }
+}
+
+TEST(PickEdge, LeavesTheSlotAloneWithoutAnEdge) {
+  double slot = -7;
+  const std::vector<double> flat(9, 1.0);
+  pickEdge(flat.data(), 9, positions, &slot);
+  EXPECT_EQ(slot, -7);
+  // Fewer than seven samples: positionValues is never read.
+  pickEdge(flat.data(), 6, nullptr, &slot);
+  pickEdge(nullptr, 0, nullptr, &slot);
+  EXPECT_EQ(slot, -7);
+}
+
+TEST(PickEdge, SignallingNanPickComesOutBitForBit) {
+  double values[12];
+  for (double &v : values) {
+    v = 0;
+  }
+  values[3] = signallingNan;
+  const std::vector<double> step = {0, 0, 0, 0, 1, 1, 1};
+  double pick = 0;
+  pickEdge(step.data(), 7, values, &pick);
+  EXPECT_EQ(bitsOf(pick), bitsOf(signallingNan));
+}
+
+// Profiles laid along the rows of a row-per-profile image, so that profile q
+// samples exactly image row q + 1 at whole-number points.
+struct ProfileFixture {
+  std::vector<double> image, x, y;
+  int m, n;
+};
+
+ProfileFixture alongRows(const std::vector<std::vector<double>> &profiles) {
+  ProfileFixture f;
+  f.m = static_cast<int>(profiles.size());
+  f.n = f.m == 0 ? 0 : static_cast<int>(profiles[0].size());
+  f.image.resize(f.m * f.n);
+  f.x.resize(f.m * f.n);
+  f.y.resize(f.m * f.n);
+  for (int q = 0; q < f.m; ++q) {
+    for (int j = 0; j < f.n; ++j) {
+      f.image[q + j * f.m] = profiles[q][j];
+      f.x[q + j * f.m] = j + 1;
+      f.y[q + j * f.m] = q + 1;
+    }
+  }
+  return f;
+}
+
+double costOf(const ProfileFixture &f, double ref, double *picks) {
+  return profileEdgeCost({f.m, f.n, f.x.data()}, f.y.data(), positions, &ref,
+                         {f.m, f.n, f.image.data()}, picks);
+}
+
+TEST(ProfileEdgeCost, CostOfOnePickAndOneMiss) {
+  // The first profile picks 2.5, the second nothing: (2.5 - 1)^2 + (0 - 1)^2.
+  ProfileFixture f = alongRows({{0, 0, 0, 0, 1, 1, 1}, {4, 4, 4, 4, 4, 4, 4}});
+  double values[] = {0, 0, 0, 2.5};
+  double picks[maxProfiles] = {};
+  const double ref = 1;
+  const double cost = profileEdgeCost({f.m, f.n, f.x.data()}, f.y.data(), values, &ref,
+                                      {f.m, f.n, f.image.data()}, picks);
+  EXPECT_EQ(cost, 3.25);
+  EXPECT_EQ(picks[0], 2.5);
+  EXPECT_EQ(bitsOf(picks[1]), bitsOf(0.0));
+}
+
+TEST(ProfileEdgeCost, SlotsPastTheProfilesAreNeverWritten) {
+  ProfileFixture f =
+      alongRows({{0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 1, 1, 1}, {9, 9, 9, 9, 9, 9, 9, 9}});
+  double picks[maxProfiles];
+  for (double &p : picks) {
+    p = -1;
+  }
+  picks[2] = 0;  // a slot the caller zero-filled stays 0 without a pick
+  costOf(f, 0, picks);
+  const double expected[] = {40, 50, 0, -1, -1, -1, -1, -1};
+  for (int q = 0; q < maxProfiles; ++q) {
+    EXPECT_EQ(picks[q], expected[q]) << q;
+  }
+}
+
+TEST(ProfileEdgeCost, NoProfilesOrTooShortToSearch) {
+  double picks[maxProfiles] = {};
+  // No profile: nothing but the counts is read, not even ref.
+  EXPECT_EQ(
+      bitsOf(profileEdgeCost({0, 51, nullptr}, nullptr, nullptr, nullptr, {0, 0, nullptr}, picks)),
+      bitsOf(0.0));
+  ProfileFixture f = alongRows({{0, 0, 0, 9, 9, 9}, {9, 0, 9, 0, 9, 0}, {1, 2, 3, 4, 5, 6}});
+  const double ref = -2.5;
+  EXPECT_EQ(profileEdgeCost({f.m, f.n, f.x.data()}, f.y.data(), nullptr, &ref,
+                            {f.m, f.n, f.image.data()}, picks),
+            3 * 6.25);
+  for (double p : picks) {
+    EXPECT_EQ(bitsOf(p), bitsOf(0.0));
+  }
+}
+
+TEST(ProfileEdgeCost, EndPointsChangeNothing) {
+  // Moving the first and last point of every profile anywhere, NaN included,
+  // changes neither the picks nor the cost.
+  ProfileFixture f = alongRows({{0, 0, 0, 0, 1, 1, 1, 1, 1}, {5, 5, 5, 5, 5, 3, 3, 3, 3}});
+  double picks[maxProfiles] = {};
+  const double cost = costOf(f, 45, picks);
+  const double moves[][2] = {{NaN, NaN}, {1.5, 2}, {-4, 100}, {9, 1}};
+  for (const auto &move : moves) {
+    ProfileFixture g = f;
+    for (int q = 0; q < g.m; ++q) {
+      g.x[q] = move[0];
+      g.y[q] = move[1];
+      g.x[q + (g.n - 1) * g.m] = move[1];
+      g.y[q + (g.n - 1) * g.m] = move[0];
+    }
+    double movedPicks[maxProfiles] = {};
+    EXPECT_EQ(bitsOf(costOf(g, 45, movedPicks)), bitsOf(cost));
+    for (int q = 0; q < maxProfiles; ++q) {
+      EXPECT_EQ(bitsOf(movedPicks[q]), bitsOf(picks[q]));
+    }
+  }
+}
+
+TEST(ProfileEdgeCost, NanPointSamplesAsZero) {
+  // The NaN point reads as 0 and makes the step: (2, 2, 2, 0, 0, 0, 0).
+  ProfileFixture f = alongRows({{2, 2, 2, 2, 2, 2, 2}});
+  for (int j = 3; j < 7; ++j) {
+    f.x[j] = NaN;
+  }
+  double picks[maxProfiles] = {};
+  const double cost = costOf(f, 0, picks);
+  EXPECT_EQ(picks[0], 40);
+  EXPECT_EQ(cost, 1600);
+}
+
+}  // namespace
