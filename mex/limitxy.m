@@ -1,0 +1,44 @@
+%LIMITXY  Clamp point coordinates into an image's index range.
+%   [XC, YC] = LIMITXY(X, Y, W, H) returns X clamped into [1, W] and Y clamped
+%   into [1, H]. With W = size(I, 2) and H = size(I, 1), every clamped point
+%   whose coordinates are not NaN lies inside the image I, where BISAMPLE
+%   reads only the image.
+%
+%   Inputs
+%     X  double array, the column coordinates. Its size sets the outputs'.
+%     Y  double array, the row coordinates, with at least as many elements
+%        as X; Y(n) pairs with X(n) in storage (column-major) order.
+%     W  double array; W(1) is the upper bound for X.
+%     H  double array; H(1) is the upper bound for Y.
+%     W and H must not be empty unless X is.
+%
+%   Outputs
+%     XC  double matrix of X's size, rows(X) x numel(X)/rows(X).
+%     YC  the same for Y, made only when asked for.
+%
+%   Each value v with bound b becomes: 1 if v < 1; then b if v > b. Both
+%   comparisons are strict, so
+%     - a NaN value stays NaN (unlike min(max(v, 1), b), which drops it);
+%     - a NaN bound leaves only the lower clamp;
+%     - a bound below 1 wins: every value that is not NaN becomes b;
+%     - -Inf becomes 1 and +Inf becomes b (or stays +Inf when b is +Inf);
+%     - 1 and b themselves come out unchanged, bit for bit.
+%
+%   Limits and errors (identifier limitxy:<reason>)
+%     nargin      not exactly four inputs
+%     nargout     more than two outputs requested
+%     notDouble   an input that is not a double array (complex doubles are
+%                 accepted and only their real part is read)
+%     sparse      a sparse input
+%     shortY      Y has fewer elements than X
+%     emptyBound  W or H is empty while X is not
+%     tooLarge    an input with 2^31 or more rows, columns or elements
+%   Inputs are never changed.
+%
+%   Example
+%     I = magic(4);
+%     [XC, YC] = limitxy([0 2.5 9], [-1 3 NaN], size(I, 2), size(I, 1))
+%     % XC = [1 2.5 4], YC = [1 3 NaN]
+%     V = bisample(XC, YC, I);
+%
+%   See also BISAMPLE, PROFCOST.
