@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "kernels.h"
+#include "paths.h"
 
 double sampleBilinear(MatrixView image, double x, double y) {
   const double fx = std::floor(x);
@@ -36,8 +37,8 @@ double sampleBilinear(MatrixView image, double x, double y) {
   return sum;
 }
 
-void sampleBilinearPoints(MatrixView image, const double *x, const double *y, std::int32_t count,
-                          double *samples) {
+void sampleBilinearPointsPlain(MatrixView image, const double *x, const double *y,
+                               std::int32_t count, double *samples) {
   for (std::int32_t k = 0; k < count; ++k) {
     samples[k] = sampleBilinear(image, x[k], y[k]);
   }

@@ -1,4 +1,5 @@
 #include "kernels.h"
+#include "paths.h"
 
 double clampCoordinate(double value, double upperBound) {
   // Ordered comparisons: a NaN on either side compares false and passes.
@@ -11,8 +12,8 @@ double clampCoordinate(double value, double upperBound) {
   return value;
 }
 
-void clampCoordinateArrays(MatrixView x, const double *y, double upperX, double upperY,
-                           double *clampedX, double *clampedY) {
+void clampCoordinateArraysPlain(MatrixView x, const double *y, double upperX, double upperY,
+                                double *clampedX, double *clampedY) {
   if (x.rows <= 0 || x.cols <= 0) {
     return;
   }

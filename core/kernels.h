@@ -67,4 +67,28 @@ void pickEdge(const double *samples, int count, const double *positionValues, do
 double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
                        const double *ref, MatrixView image, double *picks);
 
+// Instruction-set paths of the array kernels (sampleBilinearPoints,
+// clampCoordinateArrays, profileEdgeCost). Every path gives the same bits as
+// the rule one element at a time, which is kernelPathPlain and the only path
+// outside x86-64. kernelPathSse2 runs on every x86-64 processor, kernelPathAvx2
+// where the processor has AVX2. The array kernels run on bestKernelPath().
+enum KernelPath { kernelPathPlain, kernelPathSse2, kernelPathAvx2, kernelPathCount };
+
+// Whether this build has the path and this processor can run it.
+bool kernelPathAvailable(KernelPath path);
+// The fastest available path, chosen once from the processor's features.
+KernelPath bestKernelPath();
+// "plain", "sse2" or "avx2".
+const char *kernelPathName(KernelPath path);
+
+// The array kernels on a given path, which must be available; same contracts
+// as above.
+void sampleBilinearPointsOn(KernelPath path, MatrixView image, const double *x, const double *y,
+                            std::int32_t count, double *samples);
+void clampCoordinateArraysOn(KernelPath path, MatrixView x, const double *y, double upperX,
+                             double upperY, double *clampedX, double *clampedY);
+double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
+                         const double *positionValues, const double *ref, MatrixView image,
+                         double *picks);
+
 #endif

@@ -22,8 +22,19 @@ void pickEdge(const double *samples, int count, const double *positionValues, do
   }
 }
 
-double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
-                       const double *ref, MatrixView image, double *picks) {
+namespace {
+
+double costOfPicks(std::int32_t profiles, const double *ref, const double *picks) {
+  double cost = 0.0;
+  for (std::int32_t q = 0; q < profiles; ++q) {
+    const double deviation = picks[q] - ref[0];
+    cost = cost + deviation * deviation;
+  }
+  return cost;
+}
+
+double profileEdgeCostPlain(MatrixView x, const double *y, const double *positionValues,
+                            const double *ref, MatrixView image, double *picks) {
   double samples[maxProfileSamples];
   for (std::int32_t q = 0; q < x.rows; ++q) {
     for (std::int32_t j = 0; j < x.cols; ++j) {
@@ -32,10 +43,36 @@ double profileEdgeCost(MatrixView x, const double *y, const double *positionValu
     }
     pickEdge(samples, x.cols, positionValues, &picks[q]);
   }
-  double cost = 0.0;
-  for (std::int32_t q = 0; q < x.rows; ++q) {
-    const double deviation = picks[q] - ref[0];
-    cost = cost + deviation * deviation;
+  return costOfPicks(x.rows, ref, picks);
+}
+
+}  // namespace
+
+double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
+                         const double *positionValues, const double *ref, MatrixView image,
+                         double *picks) {
+  if (path == kernelPathPlain) {
+    return profileEdgeCostPlain(x, y, positionValues, ref, image, picks);
   }
-  return cost;
+  // Sampling is pure, so every point of every profile can be sampled first, in
+  // storage order and many at a time; each profile is then rated and picked
+  // in turn from its own samples, as above.
+  double allSamples[maxProfiles * maxProfileSamples];
+  const std::int32_t points = x.rows * x.cols;
+  if (points > 0) {
+    sampleBilinearPointsOn(path, image, x.data, y, points, allSamples);
+  }
+  double samples[maxProfileSamples];
+  for (std::int32_t q = 0; q < x.rows; ++q) {
+    for (std::int32_t j = 0; j < x.cols; ++j) {
+      samples[j] = allSamples[q + j * x.rows];
+    }
+    pickEdge(samples, x.cols, positionValues, &picks[q]);
+  }
+  return costOfPicks(x.rows, ref, picks);
+}
+
+double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
+                       const double *ref, MatrixView image, double *picks) {
+  return profileEdgeCostOn(bestKernelPath(), x, y, positionValues, ref, image, picks);
 }

@@ -1,0 +1,343 @@
+// Every instruction-set path of the array kernels against the rule one element
+// at a time (core/reference/plain_kernels.h, a header kept out of the library),
+// bit for bit, on seeded random inputs full of the cases where a vector form
+// could go wrong: whole numbers, the borders, one pixel outside, far outside,
+// NaN, +-Inf, -0.0, NaN and infinite elements, and counts that leave a tail.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bits.h"
+#include "kernels.h"
+#include "reference/plain_kernels.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Each path through the dispatch, plus the default entry points.
+const int defaultEntry = kernelPathCount;
+
+class FastPath : public testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (GetParam() != defaultEntry && !kernelPathAvailable(static_cast<KernelPath>(GetParam()))) {
+      GTEST_SKIP() << "this build or processor has no " << pathName() << " path";
+    }
+  }
+  std::string pathName() const {
+    return GetParam() == defaultEntry ? "default"
+                                      : kernelPathName(static_cast<KernelPath>(GetParam()));
+  }
+  void sample(MatrixView image, const double *x, const double *y, std::int32_t count,
+              double *samples) const {
+    if (GetParam() == defaultEntry) {
+      sampleBilinearPoints(image, x, y, count, samples);
+    } else {
+      sampleBilinearPointsOn(static_cast<KernelPath>(GetParam()), image, x, y, count, samples);
+    }
+  }
+  void clamp(MatrixView x, const double *y, double upperX, double upperY, double *clampedX,
+             double *clampedY) const {
+    if (GetParam() == defaultEntry) {
+      clampCoordinateArrays(x, y, upperX, upperY, clampedX, clampedY);
+    } else {
+      clampCoordinateArraysOn(static_cast<KernelPath>(GetParam()), x, y, upperX, upperY, clampedX,
+                              clampedY);
+    }
+  }
+  double profile(MatrixView x, const double *y, const double *p, const double *r, MatrixView image,
+                 double *picks) const {
+    if (GetParam() == defaultEntry) {
+      return profileEdgeCost(x, y, p, r, image, picks);
+    }
+    return profileEdgeCostOn(static_cast<KernelPath>(GetParam()), x, y, p, r, image, picks);
+  }
+};
+
+// Elements: mostly ordinary values, with -0.0, NaN (two payloads, either
+// sign) and both infinities mixed in, so NaN propagation and the sign of
+// zero show in the results.
+std::vector<double> randomElements(std::mt19937_64 &random, std::int64_t count, bool special) {
+  std::uniform_real_distribution<double> value(-4.0, 4.0);
+  const double specials[] = {-0.0, NaN, -NaN, fromBits(0x7ff8000000000abcu), Inf, -Inf, 0.0};
+  std::vector<double> elements(count);
+  for (double &element : elements) {
+    element = value(random);
+    if (special && random() % 16 == 0) {
+      element = specials[random() % 7];
+    }
+  }
+  return elements;
+}
+
+// One coordinate for an axis of `size` pixels, drawn from a mix of kinds.
+double randomCoordinate(std::mt19937_64 &random, std::int32_t size) {
+  const double n = size;
+  std::uniform_real_distribution<double> inside(1.0, n);
+  std::uniform_real_distribution<double> nearby(-1.5, n + 1.5);
+  std::uniform_int_distribution<int> whole(-1, size + 2);
+  const double edges[] = {
+      0.0,         -0.0,        1.0,        n,      n + 1,   1 + 0x1p-52, n - 0x1p-52, 1 - 0x1p-53,
+      n + 0x1p-50, 0x1p-1074,   -0x1p-1074, 0.5,    n + 0.5, -0.5,        -1.0,        n + 2,
+      NaN,         -NaN,        Inf,        -Inf,   1e300,   -1e300,      0x1p31,      0x1p31 - 0.5,
+      -0x1p31,     -0x1p31 - 1, 0x1p52 + 1, 0x1p53, 0x1p63,  -0x1p63,
+  };
+  switch (random() % 8) {
+    case 0:
+    case 1:
+    case 2:
+      return inside(random);
+    case 3:
+      return nearby(random);
+    case 4:
+    case 5:
+      return whole(random);
+    case 6:
+      return edges[random() % (sizeof edges / sizeof edges[0])];
+    default: {
+      // Whole plus a small dyadic fraction: exact weights, equal neighbours.
+      return whole(random) + (random() % 4) * 0.25;
+    }
+  }
+}
+
+void expectSameBits(const std::vector<double> &expected, const double *actual,
+                    const std::vector<double> &x, const std::vector<double> &y,
+                    const std::string &what) {
+  int reported = 0;
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    if (bitsOf(expected[k]) != bitsOf(actual[k]) && reported++ < 5) {
+      ADD_FAILURE() << what << ": point " << k << " (" << x[k] << ", " << y[k] << "): expected "
+                    << expected[k] << " bits " << std::hex << bitsOf(expected[k]) << ", got "
+                    << actual[k] << " bits " << bitsOf(actual[k]);
+    }
+  }
+}
+
+struct ImageShape {
+  std::int32_t rows, cols;
+};
+const ImageShape imageShapes[] = {{1, 1}, {1, 3}, {3, 1}, {2, 2}, {7, 5}, {64, 33}, {5, 300}};
+
+TEST_P(FastPath, SamplesMatchThePlainRule) {
+  std::mt19937_64 random(20240501);
+  for (const ImageShape shape : imageShapes) {
+    for (const bool special : {false, true}) {
+      const std::vector<double> elements =
+          randomElements(random, std::int64_t{shape.rows} * shape.cols, special);
+      const MatrixView image = {shape.rows, shape.cols, elements.data()};
+      // Counts that leave every possible tail after groups of 2, 4 or 8.
+      for (const std::int32_t count : {0, 1, 2, 3, 5, 7, 8, 9, 15, 2003}) {
+        std::vector<double> x(count), y(count);
+        for (std::int32_t k = 0; k < count; ++k) {
+          x[k] = randomCoordinate(random, shape.cols);
+          y[k] = randomCoordinate(random, shape.rows);
+        }
+        std::vector<double> expected(count);
+        plainSampleBilinearPoints(image, x.data(), y.data(), count, expected.data());
+        // The output starts as a NaN that no rule gives, so an unwritten
+        // sample shows.
+        std::vector<double> actual(count + 1, fromBits(0x7ff4000000000bad));
+        sample(image, x.data(), y.data(), count, actual.data());
+        expectSameBits(expected, actual.data(), x, y,
+                       pathName() + " on " + std::to_string(shape.rows) + "x" +
+                           std::to_string(shape.cols) + ", " + std::to_string(count) + " points");
+        EXPECT_EQ(bitsOf(actual[count]), 0x7ff4000000000badu) << "wrote past the last sample";
+      }
+    }
+  }
+}
+
+TEST_P(FastPath, EmptyImageSamplesZero) {
+  const double x[] = {0.0, 1.0, 0.5, NaN, 1.5};
+  const double y[] = {0.0, 1.0, 0.5, 1.0, 0.5};
+  for (const MatrixView image :
+       {MatrixView{0, 0, nullptr}, MatrixView{0, 3, nullptr}, MatrixView{3, 0, nullptr}}) {
+    double samples[5] = {1, 1, 1, 1, 1};
+    sample(image, x, y, 5, samples);
+    for (const double s : samples) {
+      EXPECT_EQ(bitsOf(s), bitsOf(0.0)) << pathName();
+    }
+  }
+}
+
+#if defined(__linux__)
+// An image laid against an unreadable page on one side: any read outside it,
+// even one whose value a mask later drops, stops the test with a fault.
+struct GuardedImage {
+  char *mapping = nullptr;
+  std::size_t length = 0;
+  double *data = nullptr;
+};
+
+GuardedImage guardedImage(std::size_t elements, bool againstEnd) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = elements * sizeof(double);
+  const std::size_t bodyPages = (bytes + page - 1) / page;
+  GuardedImage guarded;
+  guarded.length = (bodyPages + 2) * page;
+  void *mapping =
+      mmap(nullptr, guarded.length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) {
+    return guarded;
+  }
+  guarded.mapping = static_cast<char *>(mapping);
+  mprotect(guarded.mapping, page, PROT_NONE);
+  mprotect(guarded.mapping + (bodyPages + 1) * page, page, PROT_NONE);
+  char *body = guarded.mapping + page;
+  guarded.data = reinterpret_cast<double *>(againstEnd ? body + bodyPages * page - bytes : body);
+  return guarded;
+}
+
+TEST_P(FastPath, ReadsNothingOutsideTheImage) {
+  std::mt19937_64 random(7);
+  for (const ImageShape shape : {ImageShape{1, 1}, ImageShape{3, 4}, ImageShape{16, 16}}) {
+    for (const bool againstEnd : {false, true}) {
+      const std::size_t elements = static_cast<std::size_t>(shape.rows) * shape.cols;
+      GuardedImage guarded = guardedImage(elements, againstEnd);
+      ASSERT_NE(guarded.mapping, nullptr);
+      const std::vector<double> values = randomElements(random, elements, true);
+      std::copy(values.begin(), values.end(), guarded.data);
+      const MatrixView image = {shape.rows, shape.cols, guarded.data};
+      const std::int32_t count = 4001;
+      std::vector<double> x(count), y(count), expected(count), actual(count);
+      for (std::int32_t k = 0; k < count; ++k) {
+        x[k] = randomCoordinate(random, shape.cols);
+        y[k] = randomCoordinate(random, shape.rows);
+      }
+      plainSampleBilinearPoints(image, x.data(), y.data(), count, expected.data());
+      sample(image, x.data(), y.data(), count, actual.data());
+      expectSameBits(expected, actual.data(), x, y, pathName() + " on a guarded image");
+      munmap(guarded.mapping, guarded.length);
+    }
+  }
+}
+#endif
+
+TEST_P(FastPath, ClampMatchesThePlainRule) {
+  std::mt19937_64 random(99);
+  std::uniform_real_distribution<double> spread(-3.0, 12.0);
+  const double bounds[] = {7.5, 1.0, 0.0, 0.5, -Inf, Inf, NaN, -0.0, 3.0};
+  const double specials[] = {NaN, -NaN, Inf, -Inf, -0.0, 0.0, 1.0, 7.5, 0.5, 3.0, 1 - 0x1p-53};
+  // Large counts too, where a path may switch to streaming stores; the
+  // outputs start at every alignment modulo 32 bytes.
+  for (const std::int32_t count : {1, 2, 3, 4, 5, 9, 33, 1000, 600001}) {
+    std::vector<double> x(count), y(count);
+    for (std::int32_t k = 0; k < count; ++k) {
+      x[k] = random() % 4 == 0 ? specials[random() % 11] : spread(random);
+      y[k] = random() % 4 == 0 ? specials[random() % 11] : spread(random);
+    }
+    for (const double upperX : bounds) {
+      const double upperY = bounds[random() % 9];
+      const int offset = static_cast<int>(random() % 4);
+      std::vector<double> expectedX(count), expectedY(count);
+      std::vector<double> outX(count + 4, 42.0), outY(count + 4, 42.0);
+      const MatrixView xView = {1, count, x.data()};
+      plainClampCoordinateArrays(xView, y.data(), upperX, upperY, expectedX.data(),
+                                 expectedY.data());
+      clamp(xView, y.data(), upperX, upperY, outX.data() + offset, outY.data() + offset);
+      const std::string what = pathName() + " clamp, bounds " + std::to_string(upperX) + " " +
+                               std::to_string(upperY) + ", " + std::to_string(count) + " values";
+      expectSameBits(expectedX, outX.data() + offset, x, y, what + ", X");
+      expectSameBits(expectedY, outY.data() + offset, y, x, what + ", Y");
+      EXPECT_EQ(outX[count + offset], 42.0) << what << ": wrote past X's end";
+      EXPECT_EQ(outY[count + offset], 42.0) << what << ": wrote past Y's end";
+      if (offset > 0) {
+        EXPECT_EQ(outX[offset - 1], 42.0) << what << ": wrote before X's start";
+      }
+    }
+  }
+}
+
+TEST_P(FastPath, ClampWithoutYLeavesYAlone) {
+  const double x[] = {0.0, 2.0, 9.0, NaN, 5.0};
+  double outX[5];
+  clamp(MatrixView{5, 1, x}, nullptr, 4.0, 4.0, outX, nullptr);
+  const double expected[] = {1.0, 2.0, 4.0, NaN, 4.0};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(bitsOf(outX[k]), bitsOf(expected[k])) << pathName() << " at " << k;
+  }
+}
+
+TEST_P(FastPath, ProfileCostMatchesThePlainRule) {
+  // A soft vertical edge, with a few NaN and infinite elements in some runs.
+  std::mt19937_64 random(4242);
+  const std::int32_t rows = 40, cols = 50;
+  std::uniform_real_distribution<double> noise(-0.05, 0.05);
+  for (int run = 0; run < 60; ++run) {
+    std::vector<double> image(rows * cols);
+    for (std::int32_t c = 0; c < cols; ++c) {
+      for (std::int32_t r = 0; r < rows; ++r) {
+        image[r + c * rows] = std::tanh((c - 25.0) / 3.0) + noise(random);
+      }
+    }
+    if (run % 3 == 0) {
+      for (int k = 0; k < 6; ++k) {
+        image[random() % image.size()] = k % 2 ? NaN : Inf;
+      }
+    }
+    const MatrixView imageView = {rows, cols, image.data()};
+    const std::int32_t m = static_cast<std::int32_t>(random() % (maxProfiles + 1));
+    const std::int32_t n = static_cast<std::int32_t>(random() % (maxProfileSamples + 1));
+    std::vector<double> x(m * n), y(m * n), p(maxProfileSamples);
+    for (std::int32_t q = 0; q < m; ++q) {
+      const double row = 1 + (random() % (rows * 4)) / 4.0;
+      const double start = 1 + (random() % 40) * 0.3;
+      for (std::int32_t j = 0; j < n; ++j) {
+        x[q + j * m] = start + j * 0.7;
+        y[q + j * m] = row + j * 0.01;
+        if (random() % 25 == 0) {
+          x[q + j * m] = randomCoordinate(random, cols);
+        }
+      }
+    }
+    for (std::int32_t i = 0; i < maxProfileSamples; ++i) {
+      p[i] = 10.0 * i + 0.5;
+    }
+    const double ref[] = {static_cast<double>(random() % 300) / 8.0};
+    double expectedPicks[maxProfiles] = {}, picks[maxProfiles] = {};
+    const MatrixView xView = {m, n, x.data()};
+    const double expectedCost =
+        plainProfileEdgeCost(xView, y.data(), p.data(), ref, imageView, expectedPicks);
+    const double cost = profile(xView, y.data(), p.data(), ref, imageView, picks);
+    const std::string what = pathName() + " run " + std::to_string(run) + " (" + std::to_string(m) +
+                             " x " + std::to_string(n) + ")";
+    EXPECT_EQ(bitsOf(cost), bitsOf(expectedCost)) << what;
+    for (int q = 0; q < maxProfiles; ++q) {
+      EXPECT_EQ(bitsOf(picks[q]), bitsOf(expectedPicks[q])) << what << ", pick " << q;
+    }
+  }
+}
+
+TEST(KernelDispatch, BestPathIsTheLastAvailable) {
+  EXPECT_TRUE(kernelPathAvailable(kernelPathPlain));
+  EXPECT_TRUE(kernelPathAvailable(bestKernelPath()));
+  for (int path = bestKernelPath() + 1; path < kernelPathCount; ++path) {
+    EXPECT_FALSE(kernelPathAvailable(static_cast<KernelPath>(path)))
+        << kernelPathName(static_cast<KernelPath>(path));
+  }
+#if defined(__x86_64__)
+  EXPECT_TRUE(kernelPathAvailable(kernelPathSse2));
+  EXPECT_EQ(kernelPathAvailable(kernelPathAvx2), __builtin_cpu_supports("avx2") != 0);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, FastPath,
+                         testing::Values(int{kernelPathPlain}, int{kernelPathSse2},
+                                         int{kernelPathAvx2}, defaultEntry),
+                         [](const testing::TestParamInfo<int> &info) {
+                           return std::string(
+                               info.param == defaultEntry
+                                   ? "default"
+                                   : kernelPathName(static_cast<KernelPath>(info.param)));
+                         });
+
+}  // namespace
