@@ -1,12 +1,12 @@
 # Lays out an Octave package from the sources and packs it:
 #   <name>/DESCRIPTION, INDEX, COPYING
-#   <name>/inst/<function>.m      help text
 #   <name>/src/Makefile, gateways, kernels
+#   <name>/src/help/<function>.m  help text, placed beside the .mex by make
 # Run with cmake -P; the -D variables are set by octave/pkg/CMakeLists.txt.
 file(REMOVE_RECURSE ${STAGE})
-file(MAKE_DIRECTORY ${STAGE}/inst ${STAGE}/src)
+file(MAKE_DIRECTORY ${STAGE}/src/help)
 file(COPY ${DESCRIPTION} ${INDEX} DESTINATION ${STAGE})
-file(COPY ${HELP} DESTINATION ${STAGE}/inst)
+file(COPY ${HELP} DESTINATION ${STAGE}/src/help)
 file(COPY ${SOURCES} DESTINATION ${STAGE}/src)
 file(COPY_FILE ${MAKEFILE} ${STAGE}/src/Makefile)
 file(COPY_FILE ${COPYING} ${STAGE}/COPYING)
