@@ -1,0 +1,112 @@
+// sampleBilinear, and sampleBilinearPoints on every instruction-set path this
+// processor runs, on any image (0 x 0 up to 32 x 32, or one long row or
+// column) and any coordinate bits. Every sample must equal
+// the tent-weighted sum of reference.h: on the image inside the sampling
+// domain, with a constant-0 border outside it. The image is an exactly sized
+// heap copy, so a read of any element outside it is an AddressSanitizer report.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_values.h"
+#include "kernels.h"
+#include "reference.h"
+
+namespace {
+
+constexpr int maxPoints = 64;
+
+void requireSample(const ReferenceImage &image, double x, double y, double sample) {
+  const double expected = referenceBilinear(image, x, y);
+  if (!sameResult(sample, expected)) {
+    std::fprintf(stderr, "image %lld x %lld, x = %.17g (0x%016llx), y = %.17g (0x%016llx)\n",
+                 static_cast<long long>(image.rows), static_cast<long long>(image.cols), x,
+                 static_cast<unsigned long long>(bitsOf(x)), y,
+                 static_cast<unsigned long long>(bitsOf(y)));
+    fuzzFailure(insideSamplingDomain(image, x, y) ? "sample inside the domain"
+                                                  : "sample outside the domain",
+                sample, expected);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size) {
+  FuzzedDataProvider input(bytes, size);
+  std::int32_t rows;
+  std::int32_t cols;
+  switch (input.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+      rows = 1;
+      cols = input.ConsumeIntegralInRange(0, 300);
+      break;
+    case 1:
+      rows = input.ConsumeIntegralInRange(0, 300);
+      cols = 1;
+      break;
+    default:
+      rows = input.ConsumeIntegralInRange(0, 32);
+      cols = input.ConsumeIntegralInRange(0, 32);
+      break;
+  }
+  const std::size_t elements = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+  const ExactDoubles pixels = exactDoubles(elements);
+  // A few chosen elements, the rest a repeating pattern: whole images of
+  // fuzzer bytes would leave little for the coordinates.
+  const int chosen = input.ConsumeIntegralInRange(0, 16);
+  for (std::size_t k = 0; k < elements; ++k) {
+    pixels[k] = static_cast<double>(static_cast<int>(k % 7) - 3);
+  }
+  for (int c = 0; c < chosen && elements > 0; ++c) {
+    const std::size_t at = input.ConsumeIntegralInRange<std::size_t>(0, elements - 1);
+    pixels[at] = fuzzElement(input);
+  }
+  const ExactDoubles original = exactDoubles(elements);
+  if (elements > 0) {
+    std::memcpy(original.data(), pixels.data(), elements * sizeof(double));
+  }
+
+  const MatrixView view = {rows, cols, pixels.data()};
+  const ReferenceImage image = {rows, cols, pixels.data()};
+  double xs[maxPoints];
+  double ys[maxPoints];
+  int count = 0;
+  while (count < maxPoints && input.remaining_bytes() > 0) {
+    xs[count] = fuzzCoordinate(input, cols);
+    ys[count] = fuzzCoordinate(input, rows);
+    requireSample(image, xs[count], ys[count], sampleBilinear(view, xs[count], ys[count]));
+    ++count;
+  }
+
+  // The array pass on each path, on exactly sized coordinate and sample
+  // arrays; the vector paths take 2 or 4 points a step, then a tail.
+  const ExactDoubles x = exactDoubles(count);
+  const ExactDoubles y = exactDoubles(count);
+  for (int k = 0; k < count; ++k) {
+    x[k] = xs[k];
+    y[k] = ys[k];
+  }
+  for (int path = 0; path < kernelPathCount; ++path) {
+    if (!kernelPathAvailable(static_cast<KernelPath>(path))) {
+      continue;
+    }
+    const ExactDoubles samples = exactDoubles(count);
+    sampleBilinearPointsOn(static_cast<KernelPath>(path), view, x.data(), y.data(), count,
+                           samples.data());
+    for (int k = 0; k < count; ++k) {
+      if (!sameResult(samples[k], referenceBilinear(image, xs[k], ys[k]))) {
+        std::fprintf(stderr, "path %s, point %d of %d\n",
+                     kernelPathName(static_cast<KernelPath>(path)), k, count);
+      }
+      requireSample(image, xs[k], ys[k], samples[k]);
+      FUZZ_REQUIRE(bitsOf(x[k]) == bitsOf(xs[k]) && bitsOf(y[k]) == bitsOf(ys[k]),
+                   "the coordinates are only read");
+    }
+  }
+  const ExactDoubles samples = exactDoubles(count);
+  sampleBilinearPoints(view, x.data(), y.data(), count, samples.data());
+  for (int k = 0; k < count; ++k) {
+    requireSample(image, xs[k], ys[k], samples[k]);
+  }
+  FUZZ_REQUIRE(sameBits(pixels.data(), original.data(), elements), "the image is only read");
+  return 0;
+}

@@ -1,0 +1,125 @@
+// The profile kernels, profileEdgeCost on every instruction-set path this
+// processor runs, within their limits (at most 8 profiles of at most 51
+// samples) on any image, points, P and R, with every array exactly sized:
+// Y of M * N, P of N - 3 (none below 7 samples), R of 1 (none without a
+// profile). Checks each response against the five-tap formula, each pick
+// against the first strict maximum above 0 (an element of P at a searched
+// position, or the untouched 0), the unused pick slots, and the cost against
+// the picks it was made of.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_values.h"
+#include "kernels.h"
+#include "reference.h"
+
+namespace {
+
+// An element of P at a searched position 3 .. count - 4, by its bits.
+bool isSearchedElementOfP(double pick, const double *positionValues, int count) {
+  for (int i = 3; i + 3 < count; ++i) {
+    if (bitsOf(pick) == bitsOf(positionValues[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void requireResponses(const double *samples, int count) {
+  for (int i = 2; i + 2 < count; ++i) {
+    const double response = edgeResponse(samples, i);
+    if (!sameResult(response, referenceResponse(samples, i))) {
+      fuzzFailure("edge response", response, referenceResponse(samples, i));
+    }
+    FUZZ_REQUIRE(std::isnan(response) || !std::signbit(response), "a response is NaN or >= +0");
+  }
+}
+
+// The pick slot after pickEdge, from a slot holding `before`.
+void requirePick(const double *samples, int count, const double *positionValues, double before,
+                 double pick) {
+  const int position = referencePickPosition(samples, count);
+  const double expected = position < 0 ? before : positionValues[position];
+  if (bitsOf(pick) != bitsOf(expected)) {
+    fuzzFailure("pick", pick, expected);
+  }
+  FUZZ_REQUIRE(bitsOf(pick) == bitsOf(before) || isSearchedElementOfP(pick, positionValues, count),
+               "a pick is an element of P at a searched position, or the slot is left alone");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size) {
+  FuzzedDataProvider input(bytes, size);
+  const int profiles = input.ConsumeIntegralInRange(0, maxProfiles);
+  const int count = input.ConsumeIntegralInRange(0, maxProfileSamples);
+  const std::int32_t rows = input.ConsumeIntegralInRange(0, 8);
+  const std::int32_t cols = input.ConsumeIntegralInRange(0, 8);
+
+  const std::size_t elements = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+  const ExactDoubles pixels = exactDoubles(elements);
+  for (std::size_t k = 0; k < elements; ++k) {
+    pixels[k] = fuzzElement(input);
+  }
+  const std::size_t points = static_cast<std::size_t>(profiles) * static_cast<std::size_t>(count);
+  const ExactDoubles x = exactDoubles(points);
+  const ExactDoubles y = exactDoubles(points);
+  for (std::size_t k = 0; k < points; ++k) {
+    x[k] = fuzzCoordinate(input, cols);
+    y[k] = fuzzCoordinate(input, rows);
+  }
+  const ExactDoubles positionValues = exactDoubles(count >= 7 ? count - 3 : 0);
+  for (std::size_t k = 0; k < positionValues.count; ++k) {
+    positionValues[k] = fuzzElement(input);
+  }
+  const ExactDoubles ref = exactDoubles(profiles >= 1 ? 1 : 0);
+  if (ref.count > 0) {
+    ref[0] = fuzzElement(input);
+  }
+
+  // Responses and picks on samples straight from the fuzzer, where NaN, Inf
+  // and ties are easier to reach than through the image.
+  const ExactDoubles direct = exactDoubles(count);
+  for (int j = 0; j < count; ++j) {
+    direct[j] = fuzzElement(input);
+  }
+  requireResponses(direct.data(), count);
+  const double before = fuzzElement(input);
+  double pick = before;
+  pickEdge(direct.data(), count, positionValues.data(), &pick);
+  requirePick(direct.data(), count, positionValues.data(), before, pick);
+
+  // The whole kernel, on each path (-1: the dispatching entry).
+  const MatrixView xView = {profiles, count, x.data()};
+  const MatrixView image = {rows, cols, pixels.data()};
+  const ReferenceImage referenceImage = {rows, cols, pixels.data()};
+  double expectedPicks[maxProfiles];
+  const double expectedCost =
+      referenceEdgeCost(x.data(), y.data(), profiles, count, positionValues.data(), ref.data(),
+                        referenceImage, expectedPicks);
+  for (int path = -1; path < kernelPathCount; ++path) {
+    if (path >= 0 && !kernelPathAvailable(static_cast<KernelPath>(path))) {
+      continue;
+    }
+    const ExactDoubles picks = exactDoubles(maxProfiles);
+    const double cost =
+        path < 0 ? profileEdgeCost(xView, y.data(), positionValues.data(), ref.data(), image,
+                                   picks.data())
+                 : profileEdgeCostOn(static_cast<KernelPath>(path), xView, y.data(),
+                                     positionValues.data(), ref.data(), image, picks.data());
+    for (int q = 0; q < maxProfiles; ++q) {
+      if (bitsOf(picks[q]) != bitsOf(expectedPicks[q])) {
+        fuzzFailure(q < profiles ? "pick of a profile" : "pick slot past the profiles", picks[q],
+                    expectedPicks[q]);
+      }
+      FUZZ_REQUIRE(
+          bitsOf(picks[q]) == 0 || isSearchedElementOfP(picks[q], positionValues.data(), count),
+          "a pick is an element of P at a searched position, or +0.0");
+    }
+    if (!sameResult(cost, expectedCost)) {
+      fuzzFailure("cost of the picks", cost, expectedCost);
+    }
+    FUZZ_REQUIRE(profiles > 0 || bitsOf(cost) == 0, "no profile costs +0.0");
+  }
+  return 0;
+}
