@@ -1,0 +1,166 @@
+% profcost in Octave: the results the rule fixes, and agreement bit for bit
+% with profcost_reference.m, the rule written out in plain Octave.
+
+## Profiles laid along the rows of an image that holds their samples: point j
+## of profile q is the element (q, j), so every sample is exact.
+%!function [X, Y, I] = along_rows (samples)
+%!  [M, N] = size (samples);
+%!  X = repmat (1:N, M, 1);
+%!  Y = repmat ((1:M)', 1, N);
+%!  I = samples;
+%!endfunction
+
+## The step cases, one row each: samples, the 1-based point of the pick (0
+## for none). P = 10 * (1:N), so a pick reports a value of P, not a position.
+%!test
+%! cases = {
+%!   [0 0 0 0 1 1 1],                      4   % only point 4 searched, response 3
+%!   [0 0 0 0 1 1 1 1 1],                  4   % 3, 3, 1: the tie goes to point 4
+%!   [1 1 1 1 0 0 0 0 0],                  4   % the same step falling
+%!   [0 0 NaN 0 0 0 0 0 0 1 1 1 1],        9   % NaN responses passed over; 3, 3 tie
+%!   [0 0 1 0 0 0 Inf 0 0 0 0 0 0],        5   % 2, Inf, Inf, 0, ...: the first Inf stays
+%!   [5 5 5 5 5 5 5 5 5 5],                0   % flat: no response above 0
+%!   [0 0 0 0 0 0],                        0   % six points: nothing searched
+%!   [9 0 0 0 0 0 0 0 9],                  0   % the end points never count
+%!   [zeros(1, 49), -1, -1],              48   % the last point searched is N - 3
+%! };
+%! for k = 1:rows (cases)
+%!   [X, Y, I] = along_rows (cases{k,1});
+%!   N = columns (X);
+%!   P = 10 * (1:N);
+%!   [cost, picks] = profcost (X, Y, P, 2, I);
+%!   expected = zeros (8, 1);
+%!   if (cases{k,2} > 0)
+%!     expected(1) = P(cases{k,2});
+%!   end
+%!   assert (picks, expected, sprintf ("case %d", k));
+%!   assert (cost, (expected(1) - 2)^2);
+%! end
+
+## Two profiles, the first picking 2.5 and the second none, reference 1:
+## (2.5 - 1)^2 + (0 - 1)^2 = 3.25. Rows past M stay 0 and out of the cost.
+%!test
+%! [X, Y, I] = along_rows ([0 0 0 0 1 1 1 1; 3 3 3 3 3 3 3 3]);
+%! P = [0 0 0 2.5 7 7 7 7];
+%! [cost, picks] = profcost (X, Y, P, 1, I);
+%! assert (cost, 3.25);
+%! assert (picks, [2.5; zeros(7, 1)]);
+
+## Three profiles with clear edges: rows 1-3 hold the picks, 4-8 hold 0.
+%!test
+%! [X, Y, I] = along_rows ([0 0 0 0 1 1 1 1 1 1; 0 0 0 0 0 1 1 1 1 1; 0 0 0 0 0 0 1 1 1 1]);
+%! [cost, picks] = profcost (X, Y, 1:10, [5 99], I);
+%! assert (picks, [4; 5; 6; 0; 0; 0; 0; 0]);
+%! assert (cost, 1 + 0 + 1);
+
+## A point with a NaN coordinate samples as 0, and the profile is rated with
+## that 0: on a flat image it makes the only edge.
+%!test
+%! X = 1:9;
+%! [cost, picks] = profcost (X, ones (1, 9), 10 * (1:9), 0, ones (1, 9));
+%! assert (picks(1), 0);
+%! X(5) = NaN;
+%! [cost, picks] = profcost (X, ones (1, 9), 10 * (1:9), 0, ones (1, 9));
+%! assert (picks(1), 40);
+
+## The first and the last point of a profile change no output.
+%!test
+%! rand ("state", 31);
+%! I = rand (6, 30);
+%! X = 1 + 29 * rand (4, 20);
+%! Y = 1 + 5 * rand (4, 20);
+%! P = rand (1, 20);
+%! [cost, picks] = profcost (X, Y, P, 0.5, I);
+%! X(:,[1 end]) = NaN;
+%! Y(:,[1 end]) = 1e9;
+%! [cost2, picks2] = profcost (X, Y, P, 0.5, I);
+%! assert (bits_of ([cost; picks]), bits_of ([cost2; picks2]));
+
+## A signalling NaN in P that becomes a pick comes out bit for bit; the cost
+## is then NaN.
+%!test
+%! signalling = typecast (uint64 (0x7FF0000000000005), "double");
+%! [X, Y, I] = along_rows ([0 0 0 0 1 1 1]);
+%! P = [1 2 3 signalling 5 6 7];
+%! [cost, picks] = profcost (X, Y, P, 0, I);
+%! assert (bits_of (picks(1)), uint64 (0x7FF0000000000005));
+%! assert (isnan (cost));
+
+## No profile: cost 0 and eight zero picks, with Y, P, R and I all empty
+## since none of them is read. Fewer than 7 points: no pick, cost M * R(1)^2.
+%!test
+%! [cost, picks] = profcost (zeros (0, 9), [], [], [], []);
+%! assert (bits_of ([cost; picks]), zeros (9, 1, "uint64"));
+%! for N = 0:6
+%!   [cost, picks] = profcost (ones (5, N), ones (5, N), [], 3, magic (4));
+%!   assert (cost, 45);
+%!   assert (picks, zeros (8, 1));
+%! end
+
+## The outputs are 1 x 1 and 8 x 1 whatever the inputs; an X of more than two
+## dimensions runs each profile over all its columns in storage order.
+%!test
+%! rand ("state", 32);
+%! I = rand (5, 7);
+%! X3 = 1 + 6 * rand (3, 4, 5);
+%! Y3 = 1 + 4 * rand (3, 4, 5);
+%! P = rand (1, 20);
+%! [cost, picks] = profcost (X3, Y3, P, 0.25, I);
+%! assert (size (cost), [1 1]);
+%! assert (size (picks), [8 1]);
+%! [cost2, picks2] = profcost (reshape (X3, 3, 20), reshape (Y3, 3, 20), P, 0.25, I);
+%! assert (bits_of ([cost; picks]), bits_of ([cost2; picks2]));
+
+## Complex inputs: only the real parts are read; the outputs are real.
+%!test
+%! [X, Y, I] = along_rows ([0 0 0 0 1 1 1 1; 1 1 1 1 0 0 0 0]);
+%! P = 1:8;
+%! [cost, picks] = profcost (X, Y, P, 2, I);
+%! [ccost, cpicks] = profcost (complex (X, 1), complex (Y, -1), complex (P, 3), complex (2, 9), complex (I, 4));
+%! assert (isreal (ccost) && isreal (cpicks));
+%! assert ([ccost; cpicks], [cost; picks]);
+
+## One output, or none (ans), gives the same cost: the picks then go to the
+## module's own buffer.
+%!test
+%! [X, Y, I] = along_rows ([0 0 0 0 1 1 1 1 1; 0 0 0 0 0 0 1 1 1]);
+%! [cost, picks] = profcost (X, Y, 1:9, 1, I);
+%! assert (profcost (X, Y, 1:9, 1, I), cost);
+%! profcost (X, Y, 1:9, 1, I);
+%! assert (ans, cost);
+
+## Against the rule in plain Octave, bit for bit: random profiles over images
+## of small whole numbers (ties and constant runs) with NaN and +Inf elements,
+## the points on whole-number positions or between them, a few outside the
+## image, M from 0 to 8 and N from 0 to 51. Inputs are unchanged by each call.
+%!test
+%! rand ("state", 33);
+%! randn ("state", 33);
+%! trials = 0;
+%! for M = 0:8
+%!   for trial = 1:25
+%!     N = [0:7, 51, randi([8 50], 1, 16)](trial);
+%!     rows_ = randi ([1 10]);
+%!     cols_ = randi ([1 60]);
+%!     I = repelem (randi ([0 3], rows_, ceil (cols_ / 3)), 1, 3)(:, 1:cols_);
+%!     I(rand (rows_, cols_) < 0.03) = NaN;
+%!     I(rand (rows_, cols_) < 0.03) = Inf;
+%!     X = repmat (sort (randi ([1 cols_], 1, N)), M, 1);
+%!     Y = randi ([1 rows_], M, N);
+%!     between = rand (M, N) < 0.3;
+%!     X(between) += rand (size (X(between))) - 0.5;
+%!     Y(between) += rand (size (Y(between))) - 0.5;
+%!     outside = rand (M, N) < 0.05;
+%!     X(outside) += 2 * cols_ * randn (size (X(outside)));
+%!     P = randi ([0 20], 1, max (N - 3, 0)) / 4;
+%!     R = randi ([0 20], 1, randi ([1 3])) / 4;
+%!     before = cellfun (@bits_of, {X, Y, P, R, I}, "uniformoutput", false);
+%!     [cost, picks] = profcost (X, Y, P, R, I);
+%!     [expected_cost, expected_picks] = profcost_reference (X, Y, P, R, I);
+%!     assert (isequal (bits_of ([cost; picks]), bits_of ([expected_cost; expected_picks])),
+%!             "M = %d, N = %d: cost %.17g, expected %.17g", M, N, cost, expected_cost);
+%!     assert (isequal (cellfun (@bits_of, {X, Y, P, R, I}, "uniformoutput", false), before));
+%!     trials++;
+%!   end
+%! end
+%! printf ("profcost vs the plain rule: %d random calls, M = 0..8, N = 0..51\n", trials);
