@@ -14,6 +14,8 @@
 #if EDGEKIT_HAVE_X86_64_PATHS
 #include <immintrin.h>
 
+#include <cstdint>
+
 namespace {
 
 struct BilinearConstants {
@@ -207,9 +209,54 @@ void sampleBilinearPointsAvx2(MatrixView image, const double *x, const double *y
   }
 }
 
+namespace {
+
+// Arrays of at least this many doubles are written with streaming stores:
+// they outgrow the caches, and a streaming store skips reading each output
+// line before it is overwritten, a third of the traffic.
+constexpr std::int32_t streamingStoreCount = 1 << 18;
+
+// clampCoordinate on four values: MAXPD and MINPD give their second operand
+// when either is NaN, which is exactly "v < 1 ? 1 : v" and "b < v ? b : v".
+inline __m256d clampFour(__m256d value, __m256d one, __m256d upperBound) {
+  return _mm256_min_pd(upperBound, _mm256_max_pd(one, value));
+}
+
+void clampPass(const double *values, double upperBound, std::int32_t count, double *clamped) {
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d upper = _mm256_set1_pd(upperBound);
+  std::int32_t k = 0;
+  if (count >= streamingStoreCount) {
+    // Streaming stores want 32-byte aligned addresses.
+    for (; k < count && reinterpret_cast<std::uintptr_t>(clamped + k) % 32 != 0; ++k) {
+      clamped[k] = clampCoordinate(values[k], upperBound);
+    }
+    for (; k + 4 <= count; k += 4) {
+      _mm256_stream_pd(clamped + k, clampFour(_mm256_loadu_pd(values + k), one, upper));
+    }
+    _mm_sfence();
+  } else {
+    for (; k + 4 <= count; k += 4) {
+      _mm256_storeu_pd(clamped + k, clampFour(_mm256_loadu_pd(values + k), one, upper));
+    }
+  }
+  for (; k < count; ++k) {
+    clamped[k] = clampCoordinate(values[k], upperBound);
+  }
+}
+
+}  // namespace
+
 void clampCoordinateArraysAvx2(MatrixView x, const double *y, double upperX, double upperY,
                                double *clampedX, double *clampedY) {
-  clampCoordinateArraysPlain(x, y, upperX, upperY, clampedX, clampedY);
+  if (x.rows <= 0 || x.cols <= 0) {
+    return;
+  }
+  const std::int32_t count = x.rows * x.cols;
+  clampPass(x.data, upperX, count, clampedX);
+  if (clampedY != nullptr) {
+    clampPass(y, upperY, count, clampedY);
+  }
 }
 
 #endif
