@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets in build-fuzz/ (clang, ASan + UBSan) and runs
+# them. By default each target runs for 10 minutes, one after the other, on a
+# working corpus in build-fuzz/corpus/<target> that starts from the kept seeds
+# in fuzz/corpus/<target> and grows from run to run.
+#
+#   scripts/fuzz.sh [-t SECONDS] [-j JOBS] [-p PARALLEL] [--kept] [--merge] [TARGET...]
+#
+#   -t SECONDS   time per target (default 600)
+#   -j JOBS      libFuzzer processes per target (-fork; default 1)
+#   -p PARALLEL  targets run at the same time (default 1)
+#   --kept       fuzz a scratch copy of the kept seeds only (what CI does)
+#   --merge      afterwards, add to fuzz/corpus/<target> the inputs of the run
+#                that reach code the kept seeds do not
+#   TARGET       fuzz_bilinear fuzz_clamp fuzz_profile fuzz_bisample_module
+#                fuzz_limitxy_module fuzz_profcost_module (default: all)
+#
+# A crash leaves its input in build-fuzz/artifacts/<target>/ and fails the
+# script; replay it with build-fuzz/fuzz/<target> <file> (add
+# EDGEKIT_FUZZ_DESCRIBE=1 for a module target to print the call). Logs are in
+# build-fuzz/logs/<target>.log.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+
+seconds=600
+jobs=1
+parallel=1
+kept=0
+merge=0
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -t) seconds=$2; shift 2 ;;
+    -j) jobs=$2; shift 2 ;;
+    -p) parallel=$2; shift 2 ;;
+    --kept) kept=1; shift ;;
+    --merge) merge=1; shift ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    -*) echo "unknown option $1" >&2; exit 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(fuzz_bilinear fuzz_clamp fuzz_profile fuzz_bisample_module fuzz_limitxy_module
+           fuzz_profcost_module)
+fi
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DEDGEKIT_SANITIZE=ON -DEDGEKIT_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --parallel --target "${targets[@]}"
+
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+if command -v llvm-symbolizer >/dev/null; then
+  export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer)
+fi
+mkdir -p "$build/logs"
+
+run_target() {
+  local target=$1 corpus
+  local seeds="$root/fuzz/corpus/$target"
+  local artifacts="$build/artifacts/$target"
+  if [ "$kept" -eq 1 ]; then
+    corpus="$build/kept-corpus/$target"
+    rm -rf "$corpus"
+  else
+    corpus="$build/corpus/$target"
+  fi
+  mkdir -p "$corpus" "$artifacts"
+  [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
+  local mode=()
+  [ "$jobs" -gt 1 ] && mode=(-fork="$jobs" -ignore_crashes=0)
+  local status=0
+  "$build/fuzz/$target" "${mode[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" \
+    >"$build/logs/$target.log" 2>&1 || status=$?
+  echo "$status" >"$build/logs/$target.status"
+}
+
+# The figures of a finished run: executions, time, coverage.
+summarize() {
+  local target=$1 log="$build/logs/$1.log"
+  local last
+  last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
+  echo "$target: ${last:-no progress line}"
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" |
+    sed 's/^/    /' || true
+}
+
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+    wait -n || true
+  done
+  rm -f "$build/logs/$target.status"
+  run_target "$target" &
+done
+wait
+
+failed=()
+for target in "${targets[@]}"; do
+  if [ "$(cat "$build/logs/$target.status" 2>/dev/null)" != 0 ]; then
+    failed+=("$target")
+  fi
+done
+
+for target in "${targets[@]}"; do
+  summarize "$target"
+done
+
+if [ "$merge" -eq 1 ] && [ ${#failed[@]} -eq 0 ]; then
+  for target in "${targets[@]}"; do
+    seeds="$root/fuzz/corpus/$target"
+    mkdir -p "$seeds"
+    corpus="$build/corpus/$target"
+    [ "$kept" -eq 1 ] && corpus="$build/kept-corpus/$target"
+    # Edge coverage only, so that the kept seeds stay few.
+    "$build/fuzz/$target" -merge=1 -use_counters=0 -max_len=4096 "$seeds" "$corpus" \
+      >>"$build/logs/$target.log" 2>&1
+    echo "$target: $(ls "$seeds" | wc -l) kept seeds"
+  done
+fi
+
+if [ ${#failed[@]} -gt 0 ]; then
+  for target in "${failed[@]}"; do
+    echo "== $target failed; the end of build-fuzz/logs/$target.log:" >&2
+    grep -E 'FUZZ FAILURE|ERROR: |SUMMARY|runtime error|Test unit written' \
+      "$build/logs/$target.log" | head -20 >&2 || true
+  done
+  exit 1
+fi
