@@ -21,6 +21,10 @@ void sampleBilinearPointsAvx2(MatrixView image, const double *x, const double *y
                               std::int32_t count, double *samples);
 void clampCoordinateArraysAvx2(MatrixView x, const double *y, double upperX, double upperY,
                                double *clampedX, double *clampedY);
+// pickEdge for up to maxProfiles profiles at once: sample j of profile q is
+// samples[q + j * maxProfiles], for j < count and q < profiles.
+void pickEdgesAvx2(const double *samples, std::int32_t profiles, std::int32_t count,
+                   const double *positionValues, double *picks);
 #endif
 
 #endif

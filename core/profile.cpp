@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "kernels.h"
+#include "paths.h"
 
 double edgeResponse(const double *samples, int position) {
   const double *s = samples + position;
@@ -55,13 +56,31 @@ double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
     return profileEdgeCostPlain(x, y, positionValues, ref, image, picks);
   }
   // Sampling is pure, so every point of every profile can be sampled first, in
-  // storage order and many at a time; each profile is then rated and picked
-  // in turn from its own samples, as above.
+  // storage order and many at a time; then each profile is rated and picked
+  // from its own samples as above, on AVX2 several profiles side by side.
   double allSamples[maxProfiles * maxProfileSamples];
   const std::int32_t points = x.rows * x.cols;
   if (points > 0) {
     sampleBilinearPointsOn(path, image, x.data, y, points, allSamples);
   }
+#if EDGEKIT_HAVE_X86_64_PATHS
+  if (path == kernelPathAvx2) {
+    // Sample j of profile q at q + j * maxProfiles; with 8 profiles that is
+    // storage order already, otherwise spread out, the spare lanes zero.
+    double spread[maxProfiles * maxProfileSamples];
+    const double *byPosition = allSamples;
+    if (x.rows != maxProfiles) {
+      for (std::int32_t j = 0; j < x.cols; ++j) {
+        for (std::int32_t q = 0; q < maxProfiles; ++q) {
+          spread[q + j * maxProfiles] = q < x.rows ? allSamples[q + j * x.rows] : 0.0;
+        }
+      }
+      byPosition = spread;
+    }
+    pickEdgesAvx2(byPosition, x.rows, x.cols, positionValues, picks);
+    return costOfPicks(x.rows, ref, picks);
+  }
+#endif
   double samples[maxProfileSamples];
   for (std::int32_t q = 0; q < x.rows; ++q) {
     for (std::int32_t j = 0; j < x.cols; ++j) {

@@ -303,7 +303,14 @@ TEST_P(FastPath, ProfileCostMatchesThePlainRule) {
       p[i] = 10.0 * i + 0.5;
     }
     const double ref[] = {static_cast<double>(random() % 300) / 8.0};
+    // Slots the caller left non-zero show whether a profile without an edge
+    // leaves its slot alone.
     double expectedPicks[maxProfiles] = {}, picks[maxProfiles] = {};
+    if (run % 2 == 1) {
+      for (int q = 0; q < maxProfiles; ++q) {
+        expectedPicks[q] = picks[q] = -1.0 - q;
+      }
+    }
     const MatrixView xView = {m, n, x.data()};
     const double expectedCost =
         plainProfileEdgeCost(xView, y.data(), p.data(), ref, imageView, expectedPicks);

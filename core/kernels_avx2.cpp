@@ -259,4 +259,43 @@ void clampCoordinateArraysAvx2(MatrixView x, const double *y, double upperX, dou
   }
 }
 
+void pickEdgesAvx2(const double *samples, std::int32_t profiles, std::int32_t count,
+                   const double *positionValues, double *picks) {
+  // Four profiles per lane group, one position after another: each lane runs
+  // pickEdge's search on its own profile, the same response arithmetic in the
+  // same order and the same strict, ordered comparison, with blends in place
+  // of its branch. A lane's pick starts as what its slot holds, so a profile
+  // without an edge leaves its slot as it was.
+  const __m256d two = _mm256_set1_pd(2.0);
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+  for (std::int32_t q0 = 0; q0 < profiles; q0 += 4) {
+    const std::int32_t lanes = profiles - q0 < 4 ? profiles - q0 : 4;
+    alignas(32) double slot[4] = {0.0, 0.0, 0.0, 0.0};
+    for (std::int32_t lane = 0; lane < lanes; ++lane) {
+      slot[lane] = picks[q0 + lane];
+    }
+    __m256d pick = _mm256_load_pd(slot);
+    __m256d best = _mm256_setzero_pd();
+    const double *s = samples + q0;
+    for (std::int32_t i = 3; i <= count - 4; ++i) {
+      const __m256d before2 = _mm256_loadu_pd(s + (i - 2) * maxProfiles);
+      const __m256d before1 = _mm256_loadu_pd(s + (i - 1) * maxProfiles);
+      const __m256d after1 = _mm256_loadu_pd(s + (i + 1) * maxProfiles);
+      const __m256d after2 = _mm256_loadu_pd(s + (i + 2) * maxProfiles);
+      const __m256d difference =
+          _mm256_sub_pd(_mm256_sub_pd(_mm256_add_pd(before2, _mm256_mul_pd(two, before1)),
+                                      _mm256_mul_pd(two, after1)),
+                        after2);
+      const __m256d response = _mm256_and_pd(difference, absMask);
+      const __m256d better = _mm256_cmp_pd(response, best, _CMP_GT_OQ);
+      best = _mm256_blendv_pd(best, response, better);
+      pick = _mm256_blendv_pd(pick, _mm256_set1_pd(positionValues[i]), better);
+    }
+    _mm256_store_pd(slot, pick);
+    for (std::int32_t lane = 0; lane < lanes; ++lane) {
+      picks[q0 + lane] = slot[lane];
+    }
+  }
+}
+
 #endif

@@ -1,6 +1,6 @@
 // SSE2 forms of the array kernels, two points (or values) per step: the
 // baseline of every x86-64 processor. Same lane-by-lane argument as in
-// bilinear_avx2.cpp; SSE2 has neither a floor nor a masked load, so floor is
+// kernels_avx2.cpp; SSE2 has neither a floor nor a masked load, so floor is
 // built from the truncating conversion and a skipped neighbour's load is sent
 // to element 0 instead (inside the image) and its term masked to +0.0.
 #include "paths.h"
