@@ -24,6 +24,11 @@
 %     - -Inf becomes 1 and +Inf becomes b (or stays +Inf when b is +Inf);
 %     - 1 and b themselves come out unchanged, bit for bit.
 %
+%   Outside the image
+%     A point outside [1, W] x [1, H] moves to the nearest point of that
+%     rectangle, each coordinate on its own; a NaN coordinate stays NaN, and
+%     BISAMPLE and PROFCOST sample such a point as 0.
+%
 %   Limits and errors (identifier limitxy:<reason>)
 %     nargin      not exactly four inputs
 %     nargout     more than two outputs requested

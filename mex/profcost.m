@@ -50,7 +50,8 @@
 %     I = [0 0 0 0 1 1 1 1 1];           % one rising step along a row
 %     P = 10 * (1:9);
 %     [COST, PICKS] = profcost(1:9, ones(1, 9), P, 35, I)
-%     % the step rates 3 at points 4 and 5: the tie goes to point 4, so
-%     % PICKS = [40; 0; 0; 0; 0; 0; 0; 0] and COST = (40 - 35)^2 = 25
+%     % The step rates 3 at points 4 and 5; the tie goes to point 4, whose
+%     % P is 40, and (40 - 35)^2 = 25:
+%     % COST = 25, PICKS = [40; 0; 0; 0; 0; 0; 0; 0]
 %
 %   See also BISAMPLE, LIMITXY.
