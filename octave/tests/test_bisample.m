@@ -104,7 +104,7 @@
 ## the image: the bound is 4 * eps (max (abs (I(:)))). interp2 needs two
 ## points along each dimension: 1 x n and n x 1 images are compared with
 ## interp1 along their one dimension, and a 1 x 1 image has the single point
-## (1, 1) in its domain.
+## (1, 1) in its domain. Inputs are unchanged by each call.
 %!test
 %! rand ("state", 12);
 %! worst = 0;
@@ -116,7 +116,9 @@
 %!   y = 1 + (rows_ - 1) * rand (1, 500);
 %!   x(1:4) = [1 cols_ 1 cols_]; y(1:4) = [1 1 rows_ rows_];
 %!   bound = 4 * eps (max (abs (I(:))));
+%!   before = {bits_of(x), bits_of(y), bits_of(I)};
 %!   difference = max (abs (bisample (x, y, I) - interp2 (I, x, y, "linear")));
+%!   assert (isequal ({bits_of(x), bits_of(y), bits_of(I)}, before), "an input changed");
 %!   assert (difference <= bound, "%d x %d image: off by %g, bound %g", rows_, cols_, difference, bound);
 %!   worst = max (worst, difference / eps (max (abs (I(:)))));
 %! end

@@ -12,7 +12,7 @@
 %!  code = code(! cellfun ("isempty", code));
 %!  claims = 0;
 %!  for k = 1:numel (code)
-%!    claim = regexp (code{k}, '^%\s*(\w+) = (\[[^\]]*\]|[-\d.]+)(, (\w+) = (\[[^\]]*\]|[-\d.]+))?$', "tokens", "once");
+%!    claim = regexp (code{k}, '^%\s*(\w+) = (\[[^\]]*\]|[-\d.]+)(?:, (\w+) = (\[[^\]]*\]|[-\d.]+))?$', "tokens", "once");
 %!    if (isempty (code{k}) || code{k}(1) != "%")
 %!      eval ([code{k} ";"]);
 %!    elseif (! isempty (claim))
