@@ -1,0 +1,400 @@
+// Kernel benchmarks, one process, the same data for every system of a case:
+// our kernels on each instruction-set path, the plain loop of the rule
+// (core/reference/plain_kernels.h), OpenCV's remap with INTER_LINEAR when it
+// was found, and a streaming pass over the same bytes as the bandwidth floor.
+//
+// Names read family/image/points/pattern/system (bisample), family/pairs/system
+// (clamp) and profcost/system. Counter ns_per_pt is the time per point (per
+// pair for the clamp), shown in seconds with an SI prefix. bench/run.sh runs it
+// pinned, with repetitions, and bench/report.py turns the medians into tables.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernels.h"
+#include "reference/plain_kernels.h"
+
+#if EDGEKIT_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+enum Pattern { denseGrid, uniformRandom };
+const char *patternName(Pattern pattern) { return pattern == denseGrid ? "grid" : "random"; }
+
+// One case's data, kept while consecutive benchmarks use the same case.
+struct SamplingCase {
+  std::int32_t size = 0;
+  std::int32_t points = 0;
+  Pattern pattern = denseGrid;
+  std::vector<double> image;  // size x size, values in [0, 1)
+  std::vector<double> x, y, samples;
+};
+
+const std::vector<double> &imageOfSize(std::int32_t size) {
+  static std::int32_t cachedSize = 0;
+  static std::vector<double> image;
+  if (cachedSize != size) {
+    std::mt19937_64 random(size);
+    std::uniform_real_distribution<double> value(0.0, 1.0);
+    image.assign(static_cast<std::size_t>(size) * size, 0.0);
+    for (double &element : image) {
+      element = value(random);
+    }
+    cachedSize = size;
+  }
+  return image;
+}
+
+// The grid: as square as the count allows, spanning the image, then rotated
+// by 5 degrees and scaled by 0.9 about the centre, so it stays inside. Points
+// run down the grid's columns, as a column-major coordinate array does.
+void denseGridPoints(std::int32_t size, std::int32_t points, std::vector<double> &x,
+                     std::vector<double> &y) {
+  std::int32_t gridRows = static_cast<std::int32_t>(std::sqrt(static_cast<double>(points)));
+  while (points % gridRows != 0) {
+    --gridRows;
+  }
+  const std::int32_t gridCols = points / gridRows;
+  const double centre = (size + 1) / 2.0;
+  const double angle = 5.0 * M_PI / 180.0, scale = 0.9;
+  const double c = scale * std::cos(angle), s = scale * std::sin(angle);
+  const double stepU = gridCols > 1 ? (size - 1.0) / (gridCols - 1) : 0.0;
+  const double stepV = gridRows > 1 ? (size - 1.0) / (gridRows - 1) : 0.0;
+  for (std::int32_t j = 0; j < gridCols; ++j) {
+    for (std::int32_t i = 0; i < gridRows; ++i) {
+      const double u = 1.0 + j * stepU - centre, v = 1.0 + i * stepV - centre;
+      x[i + j * gridRows] = centre + c * u - s * v;
+      y[i + j * gridRows] = centre + s * u + c * v;
+    }
+  }
+}
+
+SamplingCase &samplingCase(std::int32_t size, std::int32_t points, Pattern pattern) {
+  static SamplingCase current;
+  if (current.size != size || current.points != points || current.pattern != pattern) {
+    current.size = size;
+    current.points = points;
+    current.pattern = pattern;
+    current.image = imageOfSize(size);
+    current.x.assign(points, 0.0);
+    current.y.assign(points, 0.0);
+    current.samples.assign(points, 0.0);
+    if (pattern == denseGrid) {
+      denseGridPoints(size, points, current.x, current.y);
+    } else {
+      std::mt19937_64 random(points + size);
+      std::uniform_real_distribution<double> coordinate(1.0, size);
+      for (std::int32_t k = 0; k < points; ++k) {
+        current.x[k] = coordinate(random);
+        current.y[k] = coordinate(random);
+      }
+    }
+  }
+  return current;
+}
+
+void setPointCounters(benchmark::State &state, std::int64_t points) {
+  state.SetItemsProcessed(state.iterations() * points);
+  state.counters["ns_per_pt"] = benchmark::Counter(
+      static_cast<double>(points),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void benchSamplingOurs(benchmark::State &state, std::int32_t size, std::int32_t points,
+                       Pattern pattern, KernelPath path) {
+  if (!kernelPathAvailable(path)) {
+    state.SkipWithError("path not available on this processor");
+    return;
+  }
+  SamplingCase &data = samplingCase(size, points, pattern);
+  const MatrixView image = {size, size, data.image.data()};
+  for (auto _ : state) {
+    sampleBilinearPointsOn(path, image, data.x.data(), data.y.data(), points, data.samples.data());
+    benchmark::ClobberMemory();
+  }
+  setPointCounters(state, points);
+}
+
+void benchSamplingPlain(benchmark::State &state, std::int32_t size, std::int32_t points,
+                        Pattern pattern) {
+  SamplingCase &data = samplingCase(size, points, pattern);
+  const MatrixView image = {size, size, data.image.data()};
+  for (auto _ : state) {
+    plainSampleBilinearPoints(image, data.x.data(), data.y.data(), points, data.samples.data());
+    benchmark::ClobberMemory();
+  }
+  setPointCounters(state, points);
+}
+
+// Reads both coordinate arrays and writes one array of results: the traffic of
+// a sampling call without its image reads.
+void benchSamplingStream(benchmark::State &state, std::int32_t size, std::int32_t points,
+                         Pattern pattern) {
+  SamplingCase &data = samplingCase(size, points, pattern);
+  const double *x = data.x.data();
+  const double *y = data.y.data();
+  double *out = data.samples.data();
+  for (auto _ : state) {
+    for (std::int32_t k = 0; k < points; ++k) {
+      out[k] = x[k] + y[k];
+    }
+    benchmark::ClobberMemory();
+  }
+  setPointCounters(state, points);
+}
+
+#if EDGEKIT_BENCH_OPENCV
+// remap on the same image and points. Our column-major size x size image is,
+// read row-major, the transposed image, so OpenCV's x is our row and its y our
+// column, both 0-based. Maps are float32, as remap wants them for INTER_LINEAR.
+void benchSamplingOpenCv(benchmark::State &state, std::int32_t size, std::int32_t points,
+                         Pattern pattern) {
+  SamplingCase &data = samplingCase(size, points, pattern);
+  cv::setNumThreads(0);
+  const int width = std::min<std::int32_t>(points, 1000);
+  const int height = points / width;
+  cv::Mat source(size, size, CV_64F, data.image.data());
+  cv::Mat mapX(height, width, CV_32F), mapY(height, width, CV_32F);
+  for (std::int32_t k = 0; k < points; ++k) {
+    mapX.at<float>(k / width, k % width) = static_cast<float>(data.y[k] - 1.0);
+    mapY.at<float>(k / width, k % width) = static_cast<float>(data.x[k] - 1.0);
+  }
+  cv::Mat result(height, width, CV_64F);
+  for (auto _ : state) {
+    cv::remap(source, result, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+    benchmark::ClobberMemory();
+  }
+  setPointCounters(state, points);
+  // How far from the exact rule remap lands (its weights are rounded to 1/32).
+  std::vector<double> exact(points);
+  plainSampleBilinearPoints(MatrixView{size, size, data.image.data()}, data.x.data(), data.y.data(),
+                            points, exact.data());
+  double worst = 0.0;
+  for (std::int32_t k = 0; k < points; ++k) {
+    worst = std::max(worst, std::fabs(result.at<double>(k / width, k % width) - exact[k]));
+  }
+  state.counters["max_abs_err"] = worst;
+}
+#endif
+
+struct ClampCase {
+  std::int32_t pairs = 0;
+  std::vector<double> x, y, clampedX, clampedY;
+};
+
+ClampCase &clampCase(std::int32_t pairs) {
+  static ClampCase current;
+  if (current.pairs != pairs) {
+    current.pairs = pairs;
+    std::mt19937_64 random(pairs);
+    std::uniform_real_distribution<double> coordinate(-2.0, 1026.0);
+    current.x.resize(pairs);
+    current.y.resize(pairs);
+    for (std::int32_t k = 0; k < pairs; ++k) {
+      current.x[k] = coordinate(random);
+      current.y[k] = coordinate(random);
+    }
+    current.clampedX.assign(pairs, 0.0);
+    current.clampedY.assign(pairs, 0.0);
+  }
+  return current;
+}
+
+const double clampBound = 1024.0;
+
+void benchClampOurs(benchmark::State &state, std::int32_t pairs, KernelPath path) {
+  if (!kernelPathAvailable(path)) {
+    state.SkipWithError("path not available on this processor");
+    return;
+  }
+  ClampCase &data = clampCase(pairs);
+  const MatrixView x = {pairs, 1, data.x.data()};
+  for (auto _ : state) {
+    clampCoordinateArraysOn(path, x, data.y.data(), clampBound, clampBound, data.clampedX.data(),
+                            data.clampedY.data());
+    benchmark::ClobberMemory();
+  }
+  setPointCounters(state, pairs);
+}
+
+void benchClampPlain(benchmark::State &state, std::int32_t pairs) {
+  ClampCase &data = clampCase(pairs);
+  const MatrixView x = {pairs, 1, data.x.data()};
+  for (auto _ : state) {
+    plainClampCoordinateArrays(x, data.y.data(), clampBound, clampBound, data.clampedX.data(),
+                               data.clampedY.data());
+    benchmark::ClobberMemory();
+  }
+  setPointCounters(state, pairs);
+}
+
+// The same bytes copied: both inputs into both outputs.
+void benchClampStream(benchmark::State &state, std::int32_t pairs) {
+  ClampCase &data = clampCase(pairs);
+  for (auto _ : state) {
+    std::memcpy(data.clampedX.data(), data.x.data(), pairs * sizeof(double));
+    std::memcpy(data.clampedY.data(), data.y.data(), pairs * sizeof(double));
+    benchmark::ClobberMemory();
+  }
+  setPointCounters(state, pairs);
+}
+
+// Eight profiles of 51 points, 0.5 apart, straight across a soft edge in a
+// 512 x 512 image, the way an edge fit calls profcost.
+struct ProfileCase {
+  std::vector<double> image, x, y, positions;
+  double ref[1] = {0.0};
+};
+
+const std::int32_t profileImageSize = 512;
+const std::int32_t profiles = maxProfiles, samplesPerProfile = maxProfileSamples;
+
+ProfileCase &profileCase() {
+  static ProfileCase data;
+  if (!data.image.empty()) {
+    return data;
+  }
+  const std::int32_t n = profileImageSize;
+  // An edge through the centre, tilted by about 11 degrees, blurred over a
+  // few pixels.
+  const double normalX = std::cos(0.2), normalY = std::sin(0.2), centre = (n + 1) / 2.0;
+  data.image.resize(static_cast<std::size_t>(n) * n);
+  for (std::int32_t c = 0; c < n; ++c) {
+    for (std::int32_t r = 0; r < n; ++r) {
+      const double distance = (c + 1 - centre) * normalX + (r + 1 - centre) * normalY;
+      data.image[r + c * n] = 0.5 + 0.5 * std::tanh(distance / 2.5);
+    }
+  }
+  data.x.resize(profiles * samplesPerProfile);
+  data.y.resize(profiles * samplesPerProfile);
+  for (std::int32_t q = 0; q < profiles; ++q) {
+    // Profiles spaced along the edge, each centred on it.
+    const double along = (q - 3.5) * 20.0;
+    const double startX = centre - normalY * along, startY = centre + normalX * along;
+    for (std::int32_t j = 0; j < samplesPerProfile; ++j) {
+      const double t = (j - 25) * 0.5;
+      data.x[q + j * profiles] = startX + t * normalX;
+      data.y[q + j * profiles] = startY + t * normalY;
+    }
+  }
+  data.positions.resize(samplesPerProfile);
+  for (std::int32_t i = 0; i < samplesPerProfile; ++i) {
+    data.positions[i] = (i - 25) * 0.5;
+  }
+  data.ref[0] = 0.25;
+  return data;
+}
+
+void benchProfileOurs(benchmark::State &state, KernelPath path) {
+  if (!kernelPathAvailable(path)) {
+    state.SkipWithError("path not available on this processor");
+    return;
+  }
+  ProfileCase &data = profileCase();
+  const MatrixView x = {profiles, samplesPerProfile, data.x.data()};
+  const MatrixView image = {profileImageSize, profileImageSize, data.image.data()};
+  for (auto _ : state) {
+    double picks[maxProfiles] = {};
+    double cost =
+        profileEdgeCostOn(path, x, data.y.data(), data.positions.data(), data.ref, image, picks);
+    benchmark::DoNotOptimize(cost);
+    benchmark::DoNotOptimize(picks);
+  }
+  setPointCounters(state, profiles * samplesPerProfile);
+}
+
+void benchProfilePlain(benchmark::State &state) {
+  ProfileCase &data = profileCase();
+  const MatrixView x = {profiles, samplesPerProfile, data.x.data()};
+  const MatrixView image = {profileImageSize, profileImageSize, data.image.data()};
+  for (auto _ : state) {
+    double picks[maxProfiles] = {};
+    double cost =
+        plainProfileEdgeCost(x, data.y.data(), data.positions.data(), data.ref, image, picks);
+    benchmark::DoNotOptimize(cost);
+    benchmark::DoNotOptimize(picks);
+  }
+  setPointCounters(state, profiles * samplesPerProfile);
+}
+
+const KernelPath vectorPaths[] = {kernelPathSse2, kernelPathAvx2};
+
+// Registered case by case, every system of a case next to the others, so that
+// they run close together in time on the same cached data.
+void registerAll() {
+  for (const std::int32_t size : {1024, 4096}) {
+    for (const std::int32_t points : {10000, 1000000, 10000000}) {
+      for (const Pattern pattern : {denseGrid, uniformRandom}) {
+        const std::string name = "bisample/" + std::to_string(size) + "/" + std::to_string(points) +
+                                 "/" + patternName(pattern) + "/";
+        benchmark::RegisterBenchmark((name + "plain").c_str(), benchSamplingPlain, size, points,
+                                     pattern)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        for (const KernelPath path : vectorPaths) {
+          benchmark::RegisterBenchmark((name + kernelPathName(path)).c_str(), benchSamplingOurs,
+                                       size, points, pattern, path)
+              ->Unit(benchmark::kMicrosecond)
+              ->UseRealTime();
+        }
+#if EDGEKIT_BENCH_OPENCV
+        benchmark::RegisterBenchmark((name + "opencv").c_str(), benchSamplingOpenCv, size, points,
+                                     pattern)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+#endif
+        benchmark::RegisterBenchmark((name + "stream").c_str(), benchSamplingStream, size, points,
+                                     pattern)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+      }
+    }
+  }
+  for (const std::int32_t pairs : {1000000, 10000000}) {
+    const std::string name = "clamp/" + std::to_string(pairs) + "/";
+    benchmark::RegisterBenchmark((name + "plain").c_str(), benchClampPlain, pairs)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    for (const KernelPath path : vectorPaths) {
+      benchmark::RegisterBenchmark((name + kernelPathName(path)).c_str(), benchClampOurs, pairs,
+                                   path)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+    }
+    benchmark::RegisterBenchmark((name + "stream").c_str(), benchClampStream, pairs)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+  }
+  benchmark::RegisterBenchmark("profcost/plain", benchProfilePlain)
+      ->Unit(benchmark::kMicrosecond)
+      ->UseRealTime();
+  for (const KernelPath path : vectorPaths) {
+    benchmark::RegisterBenchmark((std::string("profcost/") + kernelPathName(path)).c_str(),
+                                 benchProfileOurs, path)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  registerAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::AddCustomContext("kernel_path", kernelPathName(bestKernelPath()));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,126 @@
+## Times the modules inside Octave, interleaved, against what a user would
+## write instead and against reference modules that do nothing but the call:
+##
+##   octave-cli bench/octave/bench_modules.m MODULE_DIR REFERENCE_DIR [CSV]
+##
+## MODULE_DIR holds bisample.mex, limitxy.mex and profcost.mex (the Octave
+## build, <build>/octave/modules); REFERENCE_DIR copythrough.mex and
+## trivialcost.mex (<build>/bench/octave). Every round times each system of a
+## case once, in turn; the table gives the median over the rounds. Results go
+## to CSV as case,system,seconds_per_call,ns_per_point when a path is given.
+args = argv ();
+if (numel (args) < 2)
+  error ("usage: bench_modules.m MODULE_DIR REFERENCE_DIR [CSV]");
+endif
+addpath (args{1});
+addpath (args{2});
+addpath (fileparts (mfilename ("fullpath")));
+csv_path = "";
+if (numel (args) >= 3)
+  csv_path = args{3};
+endif
+rounds = 7;
+if (! isempty (getenv ("EDGEKIT_BENCH_ROUNDS")))
+  rounds = str2double (getenv ("EDGEKIT_BENCH_ROUNDS"));
+endif
+
+rand ("state", 5);
+S = 1024;
+I = rand (S, S);
+
+## The dense grid: 1000 x 1000 points spanning the image, rotated by 5 degrees
+## and scaled by 0.9 about the centre (as in the kernel benchmark).
+g = 1000;
+c = (S + 1) / 2;
+[u, v] = meshgrid (linspace (1, S, g) - c, linspace (1, S, g) - c);
+t = 5 * pi / 180;
+Xg = c + 0.9 * (cos (t) * u - sin (t) * v);
+Yg = c + 0.9 * (sin (t) * u + cos (t) * v);
+Xr = 1 + (S - 1) * rand (g, g);
+Yr = 1 + (S - 1) * rand (g, g);
+W = S;
+H = S;
+Xc = -2 + (S + 4) * rand (g, g);
+Yc = -2 + (S + 4) * rand (g, g);
+
+## profcost: 8 profiles of 51 points, 0.5 apart, across a soft edge in 512^2.
+n = 512;
+[cc, rr] = meshgrid (1:n, 1:n);
+nx = cos (0.2);
+ny = sin (0.2);
+ce = (n + 1) / 2;
+E = 0.5 + 0.5 * tanh (((cc - ce) * nx + (rr - ce) * ny) / 2.5);
+along = ((0:7)' - 3.5) * 20;
+steps = ((0:50) - 25) * 0.5;
+Xp = (ce - ny * along) + steps * nx;
+Yp = (ce + nx * along) + steps * ny;
+Pp = ((0:50) - 25) * 0.5;
+Rp = 0.25;
+calls_small = 500;  # profcost-sized calls are timed in loops of this many
+
+cases = {
+  "bisample grid 1e6", g * g, 1, {
+    "bisample", @() bisample (Xg, Yg, I);
+    "interp2", @() interp2 (I, Xg, Yg, "linear");
+    "copythrough", @() copythrough (Xg, Yg, I)};
+  "bisample random 1e6", g * g, 1, {
+    "bisample", @() bisample (Xr, Yr, I);
+    "interp2", @() interp2 (I, Xr, Yr, "linear");
+    "copythrough", @() copythrough (Xr, Yr, I)};
+  "limitxy 1e6", g * g, 1, {
+    "limitxy", @() limitxy (Xc, Yc, W, H);
+    "min(max())", @() {min(max (Xc, 1), W), min(max (Yc, 1), H)};
+    "copythrough", @() copythrough (Xc, Yc, I)};
+  "profcost 8x51", 8 * 51, calls_small, {
+    "profcost", @() profcost (Xp, Yp, Pp, Rp, E);
+    "trivialcost", @() trivialcost (Xp, Yp, Pp, Rp, E);
+    "octave script", @() profcost_octave (Xp, Yp, Pp, Rp, E)};
+};
+
+## Warm up every system once (loads the modules, faults in the pages).
+for k = 1:rows (cases)
+  systems = cases{k, 4};
+  for s = 1:rows (systems)
+    systems{s, 2} ();
+  endfor
+endfor
+
+## The Octave script must agree with the module where both are exact enough.
+[cost_mex, picks_mex] = profcost (Xp, Yp, Pp, Rp, E);
+[cost_script, picks_script] = profcost_octave (Xp, Yp, Pp, Rp, E);
+if (! isequal (picks_mex, picks_script))
+  warning ("profcost_octave picks differ from profcost's");
+endif
+
+results = {};
+for k = 1:rows (cases)
+  [name, points, calls, systems] = cases{k, :};
+  times = zeros (rounds, rows (systems));
+  for round = 1:rounds
+    for s = 1:rows (systems)
+      f = systems{s, 2};
+      start = tic ();
+      for call = 1:calls
+        f ();
+      endfor
+      times(round, s) = toc (start) / calls;
+    endfor
+  endfor
+  med = median (times, 1);
+  printf ("\n%s (median of %d rounds, %d call(s) each)\n", name, rounds, calls);
+  printf ("  %-14s %14s %12s %10s\n", "system", "per call", "ns/point", "vs first");
+  for s = 1:rows (systems)
+    printf ("  %-14s %11.3f us %12.2f %9.2fx\n", systems{s, 1}, med(s) * 1e6,
+            med(s) / points * 1e9, med(s) / med(1));
+    results(end + 1, :) = {name, systems{s, 1}, med(s), med(s) / points * 1e9};
+  endfor
+endfor
+
+if (! isempty (csv_path))
+  fid = fopen (csv_path, "w");
+  fprintf (fid, "case,system,seconds_per_call,ns_per_point\n");
+  for k = 1:rows (results)
+    fprintf (fid, "%s,%s,%.9g,%.6g\n", results{k, :});
+  endfor
+  fclose (fid);
+endif

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# CI: the benchmarks build and every case runs once, briefly, so that they
+# cannot rot. Nothing here is timed or compared: figures come from
+# bench/run.sh on a quiet machine (docs/performance.md).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$root/build-bench-smoke
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake --build "$build" --target edgekit_bench bench_octave_modules \
+  bisample_octave limitxy_octave profcost_octave
+
+# One iteration of every case, the 10^7-point ones included.
+"$build/bench/edgekit_bench" --benchmark_min_time=0 --benchmark_repetitions=1 \
+  --benchmark_format=console >"$build/bench-smoke.txt"
+grep -c '/real_time' "$build/bench-smoke.txt" | sed 's/^/benchmark cases run: /'
+if grep -q 'ERROR OCCURRED' "$build/bench-smoke.txt"; then
+  grep 'ERROR OCCURRED' "$build/bench-smoke.txt"
+fi
+
+# The Octave script, one round, into a scratch CSV.
+EDGEKIT_BENCH_ROUNDS=1 octave-cli --no-window-system "$root/bench/octave/bench_modules.m" \
+  "$build/octave/modules" "$build/bench/octave" "$build/octave-smoke.csv" >/dev/null
+echo "octave benchmark rows: $(($(wc -l <"$build/octave-smoke.csv") - 1))"
