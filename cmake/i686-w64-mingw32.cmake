@@ -10,13 +10,10 @@ find_program(CMAKE_RC_COMPILER NAMES ${EDGEKIT_MINGW_PREFIX}-windres)
 find_program(EDGEKIT_DLLTOOL NAMES ${EDGEKIT_MINGW_PREFIX}-dlltool)
 find_program(EDGEKIT_OBJDUMP NAMES ${EDGEKIT_MINGW_PREFIX}-objdump)
 
-# Arithmetic on the x87 unit, as the host runs it: no SSE math. Every double
-# variable is stored (and so rounded to double) when it is assigned, so a
-# weight, a response or a partial sum is a stored double while the term and
-# its addition are evaluated together and rounded once, at whatever precision
-# the host has set the unit to. Comparisons then see stored doubles.
-set(CMAKE_C_FLAGS_INIT "-mfpmath=387 -ffloat-store")
-set(CMAKE_CXX_FLAGS_INIT "-mfpmath=387 -ffloat-store")
+# Arithmetic on the x87 unit, as the host runs it: no SSE math. Where the
+# kernels round is set in mex/CMakeLists.txt.
+set(CMAKE_C_FLAGS_INIT "-mfpmath=387")
+set(CMAKE_CXX_FLAGS_INIT "-mfpmath=387")
 
 # The target's headers and libraries sit beside the tools, under the prefix.
 get_filename_component(mingw_bin_dir ${CMAKE_C_COMPILER} DIRECTORY)

@@ -3,7 +3,8 @@
 // of a valid call and their order, outputs and their shapes, untouched inputs
 // and output slots, and an identified error for every misfit.
 //
-// Usage: module_conformance <module-dir> <suffix>, e.g. build/modules .mexa64
+// Usage: module_conformance <module-dir> <suffix> [53|64], e.g. build/modules .mexa64;
+// the last sets the x87 precision before every call (32-bit Windows hosts).
 // Plain C++ without a test framework, so that it builds for every target.
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "mexloader.h"
 #include "testhost.h"
+#include "x87control.h"
 
 namespace {
 
@@ -119,6 +121,7 @@ Call invoke(MexEntry entry, int nlhs, const std::vector<const mxArray *> &inputs
   std::vector<const mxArray *> prhs = inputs;
   testhostClearLog();
   Call call;
+  applyHostX87Precision();
   call.raised = testhostCallModule(entry, nlhs, plhs.data(), static_cast<int>(prhs.size()),
                                    prhs.empty() ? nullptr : prhs.data()) != 0;
   call.errorId = call.raised ? testhostErrorId() : "";
@@ -649,10 +652,12 @@ const Case cases[] = {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <module-dir> <suffix>\n", argv[0]);
+  X87Precision precision = x87Unchanged;
+  if (argc != 3 && !(argc == 4 && parseX87Precision(argv[3], &precision))) {
+    std::fprintf(stderr, "usage: %s <module-dir> <suffix> [53|64]\n", argv[0]);
     return 2;
   }
+  setHostX87Precision(precision);
   const std::string dir = argv[1];
   const std::string suffix = argv[2];
   MexEntry *entries[] = {&bisample, &limitxy, &profcost};

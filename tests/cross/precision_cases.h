@@ -1,0 +1,316 @@
+// A fixed set of seeded cases for comparing the modules across builds: the
+// 32-bit Windows build under Wine at both x87 precisions against the Linux
+// build. precision_dump runs them through a build's module files and writes
+// every output's bits; precision_compare regenerates the same inputs to judge
+// the differences.
+//
+// Inputs are made with exact operations only (integer conversions below 2^53
+// and scaling by powers of two), so every build and every x87 setting
+// generates the same bits.
+#ifndef EDGEKIT_PRECISION_CASES_H
+#define EDGEKIT_PRECISION_CASES_H
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace precision {
+
+enum Module { bisampleModule, limitxyModule, profcostModule };
+
+// What a case may show at 64-bit x87 precision.
+enum Expectation {
+  exactEverywhere,  // every intermediate is exact: the same bits in every build
+  roundedPerTerm,   // rounding differs: within the per-term bound of Σ w·|v|
+  signallingNaN,    // a signalling NaN passes through: quiet on x87
+};
+
+struct Matrix {
+  int rows = 0;
+  int cols = 0;
+  std::vector<double> values;  // column-major
+};
+
+struct Case {
+  std::string name;
+  Module module;
+  Expectation expectation;
+  std::vector<Matrix> inputs;
+  int outputs;  // nlhs
+};
+
+// A signalling NaN with a payload, and the same NaN quiet.
+const std::uint64_t signallingNaNBits = 0x7ff4000000000123ULL;
+const std::uint64_t quietNaNBit = 0x0008000000000000ULL;
+
+inline double fromBits(std::uint64_t bits) {
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+inline std::uint64_t toBits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// splitmix64: the same sequence on every platform.
+struct Random {
+  std::uint64_t state;
+  std::uint64_t next() {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+  int below(int bound) { return static_cast<int>(next() % static_cast<std::uint64_t>(bound)); }
+  // A full 53-bit mantissa in [1, 2) times 2^exponent, either sign.
+  double mantissa(int minExponent, int maxExponent) {
+    const double m = std::ldexp(static_cast<double>((next() >> 11) | (1ULL << 52)), -52);
+    const double scaled = std::ldexp(m, minExponent + below(maxExponent - minExponent + 1));
+    return (next() & 1) ? -scaled : scaled;
+  }
+  // A coordinate in [1, upper] with 40 fractional bits: exact for upper < 2^12.
+  double coordinate(int upper) {
+    const double whole = 1 + below(upper > 1 ? upper - 1 : 1);
+    const double fraction = std::ldexp(static_cast<double>(next() >> 24), -40);
+    const double x = whole + fraction;
+    return x > upper ? upper : x;
+  }
+};
+
+// Writes the signalling NaN into place bit by bit: on x87 a double passed
+// by value goes through the unit, which would quiet it.
+inline void placeSignallingNaN(Matrix &m, int index) {
+  std::memcpy(&m.values[static_cast<size_t>(index)], &signallingNaNBits, sizeof(double));
+}
+
+inline Matrix randomImage(Random &random, int rows, int cols, int minExponent, int maxExponent) {
+  Matrix image{rows, cols, {}};
+  for (int k = 0; k < rows * cols; ++k) {
+    image.values.push_back(random.mantissa(minExponent, maxExponent));
+  }
+  return image;
+}
+
+inline Matrix rowOf(const std::vector<double> &values) {
+  return Matrix{1, static_cast<int>(values.size()), values};
+}
+
+inline Matrix scalarOf(double value) { return Matrix{1, 1, {value}}; }
+
+// Position values 1000 + i, so that a pick names its position.
+inline Matrix positionValues(int count) {
+  Matrix p{1, count, {}};
+  for (int i = 0; i < count; ++i) {
+    p.values.push_back(1000 + i);
+  }
+  return p;
+}
+
+inline std::vector<Case> precisionCases() {
+  std::vector<Case> cases;
+  Random random{20240611};
+
+  // bisample on whole-number coordinates: every weight is 1, every sample an
+  // element; the borders included.
+  for (int c = 0; c < 4; ++c) {
+    const int rows = 1 + random.below(12);
+    const int cols = 1 + random.below(12);
+    Matrix x{1, 200, {}}, y{1, 200, {}};
+    for (int k = 0; k < 200; ++k) {
+      x.values.push_back(1 + random.below(cols));
+      y.values.push_back(1 + random.below(rows));
+    }
+    cases.push_back({"bisample/whole/" + std::to_string(c),
+                     bisampleModule,
+                     exactEverywhere,
+                     {x, y, randomImage(random, rows, cols, -30, 30)},
+                     1});
+  }
+  // bisample with dyadic weights (eighths) on small integers: every product
+  // and partial sum is exact.
+  for (int c = 0; c < 4; ++c) {
+    const int rows = 2 + random.below(10), cols = 2 + random.below(10);
+    Matrix image{rows, cols, {}};
+    for (int k = 0; k < rows * cols; ++k) {
+      image.values.push_back(random.below(129) - 64);
+    }
+    Matrix x{1, 300, {}}, y{1, 300, {}};
+    for (int k = 0; k < 300; ++k) {
+      // One draw per statement: the order of operands is unspecified.
+      const int column = random.below(cols);
+      const int columnEighths = random.below(8);
+      const int row = random.below(rows);
+      const int rowEighths = random.below(8);
+      x.values.push_back(std::fmin(cols, 1 + column + columnEighths / 8.0));
+      y.values.push_back(std::fmin(rows, 1 + row + rowEighths / 8.0));
+    }
+    cases.push_back({"bisample/dyadic/" + std::to_string(c),
+                     bisampleModule,
+                     exactEverywhere,
+                     {x, y, image},
+                     1});
+  }
+  // bisample on random images and coordinates: full mantissas, mixed signs
+  // (so that sums cancel) and a range of exponents.
+  const int imageShapes[][2] = {{1, 2}, {2, 1}, {3, 5}, {8, 8}, {17, 11}, {40, 3}};
+  for (int c = 0; c < 12; ++c) {
+    const int rows = imageShapes[c % 6][0], cols = imageShapes[c % 6][1];
+    const int points = 2000;
+    Matrix x{40, points / 40, {}}, y{40, points / 40, {}};
+    for (int k = 0; k < points; ++k) {
+      x.values.push_back(random.coordinate(cols));
+      y.values.push_back(random.coordinate(rows));
+    }
+    const int spread = c < 6 ? 2 : 40;
+    cases.push_back({"bisample/random/" + std::to_string(c),
+                     bisampleModule,
+                     roundedPerTerm,
+                     {x, y, randomImage(random, rows, cols, -spread, spread)},
+                     1});
+  }
+  // A signalling NaN element, sampled alone and blended.
+  Matrix signallingImage{2, 3, {1.5, -2, 0, 4, 8, 0.25}};
+  placeSignallingNaN(signallingImage, 2);
+  cases.push_back({"bisample/signalling",
+                   bisampleModule,
+                   signallingNaN,
+                   {rowOf({2, 2.5, 1.5, 2}), rowOf({1, 1, 1, 1.75}), signallingImage},
+                   1});
+
+  // limitxy: clamping moves values, it computes none; NaN, infinities and
+  // bounds below 1 included.
+  for (int c = 0; c < 4; ++c) {
+    Matrix x{25, 20, {}}, y{25, 20, {}};
+    const double specials[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 0.0, -0.0, 1.0};
+    for (int k = 0; k < 500; ++k) {
+      x.values.push_back(random.below(10) == 0 ? specials[random.below(6)]
+                                               : random.mantissa(-3, 6));
+      y.values.push_back(random.below(10) == 0 ? specials[random.below(6)]
+                                               : random.mantissa(-3, 6));
+    }
+    const double bounds[] = {37.25, 0.5, HUGE_VAL, 1.0};
+    cases.push_back({"limitxy/random/" + std::to_string(c),
+                     limitxyModule,
+                     exactEverywhere,
+                     {x, y, scalarOf(bounds[c]), scalarOf(bounds[(c + 1) % 4])},
+                     2});
+  }
+  Matrix signallingX = rowOf({0, 3, 0}), signallingY = rowOf({2, 0, -1});
+  placeSignallingNaN(signallingX, 0);
+  placeSignallingNaN(signallingX, 2);
+  placeSignallingNaN(signallingY, 1);
+  cases.push_back({"limitxy/signalling",
+                   limitxyModule,
+                   signallingNaN,
+                   {signallingX, signallingY, scalarOf(10), scalarOf(0.5)},
+                   2});
+
+  // profcost on random profiles through random images: up to eight profiles
+  // of up to 51 points, every point in the sampling domain.
+  for (int c = 0; c < 300; ++c) {
+    const int rows = 4 + random.below(30), cols = 4 + random.below(30);
+    const int profiles = 1 + random.below(8);
+    const int samples = 7 + random.below(45);
+    Matrix x{profiles, samples, {}}, y{profiles, samples, {}};
+    for (int k = 0; k < profiles * samples; ++k) {
+      x.values.push_back(random.coordinate(cols));
+      y.values.push_back(random.coordinate(rows));
+    }
+    // Low-spread images give many responses of similar size.
+    const int spread = c % 3 == 0 ? 0 : 6;
+    // A reference with a full mantissa, so that the deviations round too.
+    cases.push_back({"profcost/random/" + std::to_string(c),
+                     profcostModule,
+                     roundedPerTerm,
+                     {x, y, positionValues(samples), scalarOf(std::fabs(random.mantissa(9, 10))),
+                      randomImage(random, rows, cols, -spread, spread)},
+                     2});
+  }
+  // profcost on mirrored steps: each profile reads a, b, 0, c, d at positions
+  // 2-6 and d, c, 0, b, a at 8-12 (whole-number points, so the samples are
+  // the elements), so the responses at 4 and 10 are equal in exact arithmetic
+  // but round differently; which one wins may depend on the precision.
+  for (int c = 0; c < 40; ++c) {
+    const int profiles = 8, samples = 15;
+    Matrix image{profiles, samples, std::vector<double>(profiles * samples, 0.0)};
+    Matrix x{profiles, samples, {}}, y{profiles, samples, {}};
+    for (int q = 0; q < profiles; ++q) {
+      const double a = std::fabs(random.mantissa(0, 3)), b = std::fabs(random.mantissa(0, 3));
+      const double cc = -std::fabs(random.mantissa(0, 3)), d = -std::fabs(random.mantissa(0, 3));
+      const int at[] = {2, 3, 5, 6, 8, 9, 11, 12};
+      const double values[] = {a, b, cc, d, d, cc, b, a};
+      for (int t = 0; t < 8; ++t) {
+        image.values[static_cast<size_t>(q + at[t] * profiles)] = values[t];
+      }
+    }
+    for (int j = 0; j < samples; ++j) {
+      for (int q = 0; q < profiles; ++q) {
+        x.values.push_back(j + 1);
+        y.values.push_back(q + 1);
+      }
+    }
+    cases.push_back({"profcost/mirrored/" + std::to_string(c),
+                     profcostModule,
+                     roundedPerTerm,
+                     {x, y, positionValues(samples), scalarOf(1004), image},
+                     2});
+  }
+  // profcost on whole-number points of a small-integer image: exact.
+  for (int c = 0; c < 20; ++c) {
+    const int rows = 6, cols = 9;
+    Matrix image{rows, cols, {}};
+    for (int k = 0; k < rows * cols; ++k) {
+      image.values.push_back(random.below(17) - 8);
+    }
+    const int profiles = 1 + random.below(8), samples = 7 + random.below(20);
+    Matrix x{profiles, samples, {}}, y{profiles, samples, {}};
+    for (int k = 0; k < profiles * samples; ++k) {
+      x.values.push_back(1 + random.below(cols));
+      y.values.push_back(1 + random.below(rows));
+    }
+    cases.push_back({"profcost/whole/" + std::to_string(c),
+                     profcostModule,
+                     exactEverywhere,
+                     {x, y, positionValues(samples), scalarOf(1000 + random.below(samples)), image},
+                     2});
+  }
+  // A signalling NaN in P that becomes the pick (the step at position 3).
+  Matrix stepX{1, 7, {1, 2, 3, 4, 5, 6, 7}};
+  Matrix stepP = positionValues(7);
+  placeSignallingNaN(stepP, 3);
+  cases.push_back(
+      {"profcost/signalling",
+       profcostModule,
+       signallingNaN,
+       {stepX, rowOf({1, 1, 1, 1, 1, 1, 1}), stepP, scalarOf(2), rowOf({0, 0, 0, 0, 1, 1, 1})},
+       2});
+  return cases;
+}
+
+// FNV-1a over the bits of every input, so that a dump can be matched to the
+// inputs the comparison regenerates.
+inline std::uint64_t inputHash(const Case &c) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const Matrix &m : c.inputs) {
+    const std::uint64_t words[] = {static_cast<std::uint64_t>(m.rows),
+                                   static_cast<std::uint64_t>(m.cols)};
+    for (std::uint64_t w : words) {
+      hash = (hash ^ w) * 0x100000001b3ULL;
+    }
+    for (size_t k = 0; k < m.values.size(); ++k) {
+      std::uint64_t bits;  // copied as bits, not through the x87 unit
+      std::memcpy(&bits, &m.values[k], sizeof bits);
+      hash = (hash ^ bits) * 0x100000001b3ULL;
+    }
+  }
+  return hash;
+}
+
+}  // namespace precision
+
+#endif
