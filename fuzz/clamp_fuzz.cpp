@@ -44,18 +44,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   FuzzedDataProvider input(bytes, size);
   const double upperX = fuzzBound(input);
   const double upperY = fuzzBound(input);
-  const std::int32_t rows = input.ConsumeIntegralInRange(0, 12);
-  const std::int32_t cols = input.ConsumeIntegralInRange(0, 12);
+  std::int32_t rows = input.ConsumeIntegralInRange(0, 12);
+  std::int32_t cols = input.ConsumeIntegralInRange(0, 12);
+  // Rarely (a two-byte key), arrays large enough for the vector paths'
+  // streaming-store pass, on one path only: they cost a hundred small calls.
+  const bool large = input.ConsumeIntegral<std::uint16_t>() == 0x5eed;
+  int onlyPath = -2;
+  if (large) {
+    rows = (1 << 18) + input.ConsumeIntegralInRange(0, 7);
+    cols = 1;
+    onlyPath = input.ConsumeIntegralInRange(-1, kernelPathCount - 1);
+  }
   const bool clampY = input.ConsumeBool();
   const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+  const std::size_t leadX = input.ConsumeIntegralInRange(0, 3);
+  const std::size_t leadY = input.ConsumeIntegralInRange(0, 3);
+  const std::size_t leadOut = input.ConsumeIntegralInRange(0, 3);
 
-  const ExactDoubles x = exactDoubles(count);
+  // Up to 64 values from the fuzzer, repeated over larger arrays.
+  double pattern[2][64];
+  const std::size_t patternLength = count < 64 ? count : 64;
+  for (std::size_t k = 0; k < patternLength; ++k) {
+    pattern[0][k] = fuzzCoordinate(input, 40);
+    pattern[1][k] = fuzzCoordinate(input, 40);
+  }
+  const ExactDoubles x = exactDoubles(count, leadX);
   // Without a Y output, Y is not read: give it no element at all.
-  const ExactDoubles y = exactDoubles(clampY ? count : 0);
+  const ExactDoubles y = exactDoubles(clampY ? count : 0, leadY);
   for (std::size_t k = 0; k < count; ++k) {
-    x[k] = fuzzCoordinate(input, 40);
+    x[k] = pattern[0][k % patternLength];
     if (clampY) {
-      y[k] = fuzzCoordinate(input, 40);
+      y[k] = pattern[1][k % patternLength];
     }
   }
   const ExactDoubles xBefore = exactDoubles(x.count);
@@ -67,18 +86,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     }
   }
 
-  for (std::size_t k = 0; k < count; ++k) {
+  for (std::size_t k = 0; k < patternLength; ++k) {
     requireClamped(x[k], upperX, clampCoordinate(x[k], upperX));
   }
 
   const MatrixView xView = {rows, cols, x.data()};
   for (int path = -1; path < kernelPathCount; ++path) {
     // -1: the dispatching entry the modules call.
-    if (path >= 0 && !kernelPathAvailable(static_cast<KernelPath>(path))) {
+    if ((path >= 0 && !kernelPathAvailable(static_cast<KernelPath>(path))) ||
+        (large && path != onlyPath)) {
       continue;
     }
-    const ExactDoubles clampedX = exactDoubles(count);
-    const ExactDoubles clampedY = exactDoubles(clampY ? count : 0);
+    const ExactDoubles clampedX = exactDoubles(count, leadOut);
+    const ExactDoubles clampedY = exactDoubles(clampY ? count : 0, 3 - leadOut);
     double *const yOutput = clampY ? clampedY.data() : nullptr;
     if (path < 0) {
       clampCoordinateArrays(xView, y.data(), upperX, upperY, clampedX.data(), yOutput);

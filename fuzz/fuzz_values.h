@@ -134,15 +134,18 @@ inline double fuzzElement(FuzzedDataProvider &input) {
 
 // count doubles on the heap with nothing after them: new double[0] is a valid
 // pointer to zero bytes, so even reading its first element is reported.
+// `lead` unused doubles before them shift their alignment (vector paths load
+// and store unaligned, or align first).
 struct ExactDoubles {
   std::unique_ptr<double[]> storage;
   std::size_t count;
-  double *data() const { return storage.get(); }
-  double &operator[](std::size_t k) const { return storage[k]; }
+  std::size_t lead;
+  double *data() const { return storage.get() + lead; }
+  double &operator[](std::size_t k) const { return data()[k]; }
 };
 
-inline ExactDoubles exactDoubles(std::size_t count) {
-  return ExactDoubles{std::unique_ptr<double[]>(new double[count]()), count};
+inline ExactDoubles exactDoubles(std::size_t count, std::size_t lead = 0) {
+  return ExactDoubles{std::unique_ptr<double[]>(new double[lead + count]()), count, lead};
 }
 
 inline bool sameBits(const double *a, const double *b, std::size_t count) {

@@ -5,6 +5,7 @@
 # in fuzz/corpus/<target> and grows from run to run.
 #
 #   scripts/fuzz.sh [-t SECONDS] [-j JOBS] [-p PARALLEL] [--kept] [--merge] [TARGET...]
+#   scripts/fuzz.sh --coverage [--kept] [TARGET...]
 #
 #   -t SECONDS   time per target (default 600)
 #   -j JOBS      libFuzzer processes per target (-fork; default 1)
@@ -12,6 +13,9 @@
 #   --kept       fuzz a scratch copy of the kept seeds only (what CI does)
 #   --merge      afterwards, add to fuzz/corpus/<target> the inputs of the run
 #                that reach code the kept seeds do not
+#   --coverage   no fuzzing: replay the corpus in an llvm-cov build
+#                (build-fuzz/coverage) and report the lines, branches and
+#                regions of core/ and mex/ that it reaches
 #   TARGET       fuzz_bilinear fuzz_clamp fuzz_profile fuzz_bisample_module
 #                fuzz_limitxy_module fuzz_profcost_module (default: all)
 #
@@ -28,6 +32,7 @@ jobs=1
 parallel=1
 kept=0
 merge=0
+coverage=0
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -36,7 +41,8 @@ while [ $# -gt 0 ]; do
     -p) parallel=$2; shift 2 ;;
     --kept) kept=1; shift ;;
     --merge) merge=1; shift ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    --coverage) coverage=1; shift ;;
+    -h|--help) sed -n "2,25p" "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -44,6 +50,46 @@ done
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_bilinear fuzz_clamp fuzz_profile fuzz_bisample_module fuzz_limitxy_module
            fuzz_profcost_module)
+fi
+
+corpus_of() {
+  if [ "$kept" -eq 1 ]; then
+    echo "$build/kept-corpus/$1"
+  else
+    echo "$build/corpus/$1"
+  fi
+}
+
+if [ "$coverage" -eq 1 ]; then
+  covbuild="$build/coverage"
+  flags="-fprofile-instr-generate -fcoverage-mapping"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$covbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DEDGEKIT_SANITIZE=ON -DEDGEKIT_FUZZ=ON -DBUILD_TESTING=OFF \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS=-fprofile-instr-generate \
+    -DCMAKE_SHARED_LINKER_FLAGS=-fprofile-instr-generate \
+    -DCMAKE_MODULE_LINKER_FLAGS=-fprofile-instr-generate >/dev/null
+  cmake --build "$covbuild" --parallel --target "${targets[@]}"
+  for target in "${targets[@]}"; do
+    corpus=$(corpus_of "$target")
+    [ -d "$corpus" ] || corpus="$root/fuzz/corpus/$target"
+    profiles="$covbuild/profiles/$target"
+    rm -rf "$profiles"
+    mkdir -p "$profiles"
+    # %m: one file per instrumented binary, the dlopen'ed module included.
+    LLVM_PROFILE_FILE="$profiles/%m.profraw" "$covbuild/fuzz/$target" -runs=0 "$corpus" \
+      >/dev/null 2>&1
+    llvm-profdata merge -sparse "$profiles"/*.profraw -o "$profiles/merged.profdata"
+    objects=()
+    case "$target" in
+      fuzz_*_module) module=${target#fuzz_}; module=${module%_module}
+                     objects=(-object "$(ls "$covbuild"/modules/"$module".*)") ;;
+    esac
+    echo "== $target: $(ls "$corpus" | wc -l) inputs from $corpus"
+    llvm-cov report "$covbuild/fuzz/$target" "${objects[@]}" \
+      -instr-profile="$profiles/merged.profdata" "$root/core" "$root/mex"
+  done
+  exit 0
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -61,12 +107,8 @@ run_target() {
   local target=$1 corpus
   local seeds="$root/fuzz/corpus/$target"
   local artifacts="$build/artifacts/$target"
-  if [ "$kept" -eq 1 ]; then
-    corpus="$build/kept-corpus/$target"
-    rm -rf "$corpus"
-  else
-    corpus="$build/corpus/$target"
-  fi
+  corpus=$(corpus_of "$target")
+  [ "$kept" -eq 1 ] && rm -rf "$corpus"
   mkdir -p "$corpus" "$artifacts"
   [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
   local mode=()
@@ -112,8 +154,7 @@ if [ "$merge" -eq 1 ] && [ ${#failed[@]} -eq 0 ]; then
   for target in "${targets[@]}"; do
     seeds="$root/fuzz/corpus/$target"
     mkdir -p "$seeds"
-    corpus="$build/corpus/$target"
-    [ "$kept" -eq 1 ] && corpus="$build/kept-corpus/$target"
+    corpus=$(corpus_of "$target")
     # Edge coverage only, so that the kept seeds stay few.
     "$build/fuzz/$target" -merge=1 -use_counters=0 -max_len=4096 "$seeds" "$corpus" \
       >>"$build/logs/$target.log" 2>&1
