@@ -24,11 +24,12 @@ struct GatewayCall {
 };
 
 // Raises module:reason with an already formatted message (passed through %s,
-// so a '%' in it is printed as is).
+// so a '%' in it is printed as is). The hosts name the function themselves
+// ("Error using bisample", "error: bisample: ..."), so the message does not.
 inline void rejectInput(const GatewayCall &call, const char *reason, const char *message) {
   char identifier[64];
   std::snprintf(identifier, sizeof identifier, "%s:%s", call.module, reason);
-  mexErrMsgIdAndTxt(identifier, "%s: %s", call.module, message);
+  mexErrMsgIdAndTxt(identifier, "%s", message);
 }
 
 inline void requireArgumentCounts(const GatewayCall &call, int inputs, const char *inputNames,

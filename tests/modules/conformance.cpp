@@ -575,8 +575,10 @@ void everyMisfitRaisesItsIdentifier() {
                   call.errorId.c_str());
     }
     if (call.raised) {
+      // The message says what was wrong; the host adds the function's name.
+      CHECK(std::strlen(testhostErrorMessage()) > 10);
       CHECK(std::strncmp(testhostErrorMessage(), nameOf(misfit.module),
-                         std::strlen(nameOf(misfit.module))) == 0);
+                         std::strlen(nameOf(misfit.module))) != 0);
     }
     release(call);
     release(in);
