@@ -326,7 +326,15 @@ void benchProfilePlain(benchmark::State &state) {
   setPointCounters(state, profiles * samplesPerProfile);
 }
 
-const KernelPath vectorPaths[] = {kernelPathSse2, kernelPathAvx2};
+// Every vector path this build has; one the processor lacks is reported as
+// skipped rather than timed.
+std::vector<KernelPath> vectorPaths() {
+  std::vector<KernelPath> paths;
+  for (int path = kernelPathSse2; path < kernelPathCount; ++path) {
+    paths.push_back(static_cast<KernelPath>(path));
+  }
+  return paths;
+}
 
 // Registered case by case, every system of a case next to the others, so that
 // they run close together in time on the same cached data.
@@ -340,7 +348,7 @@ void registerAll() {
                                      pattern)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
-        for (const KernelPath path : vectorPaths) {
+        for (const KernelPath path : vectorPaths()) {
           benchmark::RegisterBenchmark((name + kernelPathName(path)).c_str(), benchSamplingOurs,
                                        size, points, pattern, path)
               ->Unit(benchmark::kMicrosecond)
@@ -364,7 +372,7 @@ void registerAll() {
     benchmark::RegisterBenchmark((name + "plain").c_str(), benchClampPlain, pairs)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
-    for (const KernelPath path : vectorPaths) {
+    for (const KernelPath path : vectorPaths()) {
       benchmark::RegisterBenchmark((name + kernelPathName(path)).c_str(), benchClampOurs, pairs,
                                    path)
           ->Unit(benchmark::kMicrosecond)
@@ -377,7 +385,7 @@ void registerAll() {
   benchmark::RegisterBenchmark("profcost/plain", benchProfilePlain)
       ->Unit(benchmark::kMicrosecond)
       ->UseRealTime();
-  for (const KernelPath path : vectorPaths) {
+  for (const KernelPath path : vectorPaths()) {
     benchmark::RegisterBenchmark((std::string("profcost/") + kernelPathName(path)).c_str(),
                                  benchProfileOurs, path)
         ->Unit(benchmark::kMicrosecond)

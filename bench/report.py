@@ -44,6 +44,15 @@ def octave_medians(path):
     return rows
 
 
+VECTOR_PATHS = ["sse2", "avx2", "avx512"]
+
+
+def paths_in(medians):
+    """The vector paths that have figures in this run (a processor without
+    AVX-512 reports that path as skipped)."""
+    return [p for p in VECTOR_PATHS if any(k[-1] == p for k in medians)]
+
+
 def fmt(value, digits=2):
     return "—" if value is None else f"{value:.{digits}f}"
 
@@ -52,7 +61,8 @@ def print_kernel_tables(context, medians, best):
     print(f"Kernel program: {context.get('host_name', '?')}, {context.get('num_cpus', '?')} CPUs "
           f"at {context.get('mhz_per_cpu', '?')} MHz, dispatch path `{best}`; "
           f"median of {context.get('repetitions', 'the')} repetitions; ns per point.\n")
-    systems = ["plain", "sse2", "avx2", "opencv", "stream"]
+    paths = paths_in(medians)
+    systems = ["plain", *paths, "opencv", "stream"]
     print("| image | points | pattern | " + " | ".join(systems) + " | remap max abs error |")
     print("|---|---:|---|" + "---:|" * len(systems) + "---:|")
     cases = sorted({k[1:4] for k in medians if k[0] == "bisample"},
@@ -64,7 +74,7 @@ def print_kernel_tables(context, medians, best):
         print(f"| {size}² | {int(points):,} | {pattern} | " + " | ".join(cells) +
               f" | {fmt(err, 4)} |")
     print()
-    systems = ["plain", "sse2", "avx2", "stream"]
+    systems = ["plain", *paths, "stream"]
     print("| clamp pairs | " + " | ".join(systems) + " |")
     print("|---:|" + "---:|" * len(systems))
     for pairs in sorted({k[1] for k in medians if k[0] == "clamp"}, key=int):
@@ -73,7 +83,7 @@ def print_kernel_tables(context, medians, best):
     print()
     print("| profcost, 8 × 51 points on 512² | µs per call | ns per point |")
     print("|---|---:|---:|")
-    for s in ["plain", "sse2", "avx2"]:
+    for s in ["plain", *paths]:
         m = medians.get(("profcost", s))
         if m:
             print(f"| {s} | {fmt(m['us_per_call'])} | {fmt(m['ns_per_pt'])} |")
@@ -159,7 +169,7 @@ def write_chart(path, medians, octave, best):
     kernel_cases = [("bisample",) + c for c in cases]
     kernel_cases += [("clamp", p) for p in sorted({k[1] for k in medians if k[0] == "clamp"}, key=int)]
     kernel_cases += [("profcost",)]
-    bars(top, kernel_cases, ["plain", "sse2", "avx2", "opencv", "stream"],
+    bars(top, kernel_cases, ["plain", *paths_in(medians), "opencv", "stream"],
          lambda case, s: medians.get(case + (s,), {}).get("ns_per_pt"),
          f"Kernels, one thread (dispatch path: {best})")
     octave_cases = list(dict.fromkeys(case for case, _ in octave))

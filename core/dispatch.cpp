@@ -13,6 +13,9 @@ bool kernelPathAvailable(KernelPath path) {
     case kernelPathAvx2:
       // Also checks that the operating system saves the 256-bit registers.
       return __builtin_cpu_supports("avx2");
+    case kernelPathAvx512:
+      // The AVX-512 path reuses the AVX2 kernels for clamping and picking.
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
 #endif
     default:
       return false;
@@ -40,6 +43,8 @@ const char *kernelPathName(KernelPath path) {
       return "sse2";
     case kernelPathAvx2:
       return "avx2";
+    case kernelPathAvx512:
+      return "avx512";
     default:
       return "unknown";
   }
@@ -54,6 +59,9 @@ void sampleBilinearPointsOn(KernelPath path, MatrixView image, const double *x, 
       return;
     case kernelPathAvx2:
       sampleBilinearPointsAvx2(image, x, y, count, samples);
+      return;
+    case kernelPathAvx512:
+      sampleBilinearPointsAvx512(image, x, y, count, samples);
       return;
 #endif
     default:
@@ -70,6 +78,8 @@ void clampCoordinateArraysOn(KernelPath path, MatrixView x, const double *y, dou
       clampCoordinateArraysSse2(x, y, upperX, upperY, clampedX, clampedY);
       return;
     case kernelPathAvx2:
+    case kernelPathAvx512:
+      // Bound by memory traffic already at four lanes (docs/performance.md).
       clampCoordinateArraysAvx2(x, y, upperX, upperY, clampedX, clampedY);
       return;
 #endif

@@ -71,14 +71,22 @@ double profileEdgeCost(MatrixView x, const double *y, const double *positionValu
 // clampCoordinateArrays, profileEdgeCost). Every path gives the same bits as
 // the rule one element at a time, which is kernelPathPlain and the only path
 // outside x86-64. kernelPathSse2 runs on every x86-64 processor, kernelPathAvx2
-// where the processor has AVX2. The array kernels run on bestKernelPath().
-enum KernelPath { kernelPathPlain, kernelPathSse2, kernelPathAvx2, kernelPathCount };
+// where the processor has AVX2, kernelPathAvx512 where it has AVX-512F too
+// (eight points per step in sampling; the other kernels as on AVX2). The array
+// kernels run on bestKernelPath().
+enum KernelPath {
+  kernelPathPlain,
+  kernelPathSse2,
+  kernelPathAvx2,
+  kernelPathAvx512,
+  kernelPathCount
+};
 
 // Whether this build has the path and this processor can run it.
 bool kernelPathAvailable(KernelPath path);
 // The fastest available path, chosen once from the processor's features.
 KernelPath bestKernelPath();
-// "plain", "sse2" or "avx2".
+// "plain", "sse2", "avx2" or "avx512".
 const char *kernelPathName(KernelPath path);
 
 // The array kernels on a given path, which must be available; same contracts

@@ -64,7 +64,7 @@ double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
     sampleBilinearPointsOn(path, image, x.data, y, points, allSamples);
   }
 #if EDGEKIT_HAVE_X86_64_PATHS
-  if (path == kernelPathAvx2) {
+  if (path == kernelPathAvx2 || path == kernelPathAvx512) {
     // Sample j of profile q at q + j * maxProfiles; with 8 profiles that is
     // storage order already, otherwise spread out, the spare lanes zero.
     double spread[maxProfiles * maxProfileSamples];

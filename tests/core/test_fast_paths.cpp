@@ -220,6 +220,45 @@ TEST_P(FastPath, ReadsNothingOutsideTheImage) {
     }
   }
 }
+
+// Long runs of points inside the image, as a dense grid gives them, so that
+// the vector paths' whole groups take their all-inside form, against an image
+// whose last element ends a readable page: quarter steps land on whole rows
+// and columns (the second neighbour dropped), the last row and column, and
+// one pixel outside; now and then a NaN, infinite or far coordinate breaks a
+// group.
+TEST_P(FastPath, DenseRunsMatchThePlainRule) {
+  std::mt19937_64 random(31);
+  for (const ImageShape shape : {ImageShape{2, 2}, ImageShape{3, 5}, ImageShape{17, 9},
+                                 ImageShape{64, 33}, ImageShape{1, 40}}) {
+    const std::size_t elements = static_cast<std::size_t>(shape.rows) * shape.cols;
+    GuardedImage guarded = guardedImage(elements, true);
+    ASSERT_NE(guarded.mapping, nullptr);
+    const std::vector<double> values = randomElements(random, elements, true);
+    std::copy(values.begin(), values.end(), guarded.data);
+    const MatrixView image = {shape.rows, shape.cols, guarded.data};
+    for (const double slant : {0.0, 0.0137}) {
+      std::vector<double> x, y;
+      for (double column = 0.0; column <= shape.cols + 1.0; column += 0.25) {
+        for (double row = 0.0; row <= shape.rows + 1.0; row += 0.25) {
+          x.push_back(column + slant * row);
+          y.push_back(row - slant * column);
+          if (random() % 50 == 0) {
+            x.back() = randomCoordinate(random, shape.cols);
+          }
+        }
+      }
+      const std::int32_t count = static_cast<std::int32_t>(x.size());
+      std::vector<double> expected(count), actual(count);
+      plainSampleBilinearPoints(image, x.data(), y.data(), count, expected.data());
+      sample(image, x.data(), y.data(), count, actual.data());
+      expectSameBits(expected, actual.data(), x, y,
+                     pathName() + " dense on " + std::to_string(shape.rows) + "x" +
+                         std::to_string(shape.cols));
+    }
+    munmap(guarded.mapping, guarded.length);
+  }
+}
 #endif
 
 TEST_P(FastPath, ClampMatchesThePlainRule) {
@@ -334,12 +373,13 @@ TEST(KernelDispatch, BestPathIsTheLastAvailable) {
 #if defined(__x86_64__)
   EXPECT_TRUE(kernelPathAvailable(kernelPathSse2));
   EXPECT_EQ(kernelPathAvailable(kernelPathAvx2), __builtin_cpu_supports("avx2") != 0);
+  EXPECT_EQ(kernelPathAvailable(kernelPathAvx512),
+            __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f"));
 #endif
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, FastPath,
-                         testing::Values(int{kernelPathPlain}, int{kernelPathSse2},
-                                         int{kernelPathAvx2}, defaultEntry),
+                         testing::Range(int{kernelPathPlain}, defaultEntry + 1),
                          [](const testing::TestParamInfo<int> &info) {
                            return std::string(
                                info.param == defaultEntry
