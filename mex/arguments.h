@@ -63,14 +63,20 @@ inline void requireDoubleArray(const GatewayCall &call, int index, const char *n
     rejectInput(call, "sparse", message);
   }
   const std::size_t limit = INT32_MAX;
-  const std::size_t rows = mxGetM(array);
-  const std::size_t cols = mxGetN(array);
-  if (rows > limit || cols > limit || mxGetNumberOfElements(array) > limit) {
-    std::snprintf(message, sizeof message,
-                  "%s (input %d) is %zu x %zu; at most 2147483647 rows, columns and elements are "
-                  "allowed",
-                  name, index + 1, rows, cols);
-    rejectInput(call, "tooLarge", message);
+  // The element count first: from 1 to the limit it bounds both dimensions,
+  // and Octave builds an input's dimension list at the first mxGetM or mxGetN
+  // (about a microsecond per input in the profcost benchmark).
+  const std::size_t elements = mxGetNumberOfElements(array);
+  if (elements == 0 || elements > limit) {
+    const std::size_t rows = mxGetM(array);
+    const std::size_t cols = mxGetN(array);
+    if (rows > limit || cols > limit || elements > limit) {
+      std::snprintf(message, sizeof message,
+                    "%s (input %d) is %zu x %zu; at most 2147483647 rows, columns and elements "
+                    "are allowed",
+                    name, index + 1, rows, cols);
+      rejectInput(call, "tooLarge", message);
+    }
   }
 }
 
