@@ -4,10 +4,11 @@
 ##   octave-cli bench/octave/bench_modules.m MODULE_DIR REFERENCE_DIR [CSV]
 ##
 ## MODULE_DIR holds bisample.mex, limitxy.mex and profcost.mex (the Octave
-## build, <build>/octave/modules); REFERENCE_DIR copythrough.mex and
-## trivialcost.mex (<build>/bench/octave). Every round times each system of a
-## case once, in turn; the table gives the median over the rounds. Results go
-## to CSV as case,system,seconds_per_call,ns_per_point when a path is given.
+## build, <build>/octave/modules); REFERENCE_DIR copythrough.mex,
+## trivialcost.mex and checkedcost.mex (<build>/bench/octave). Every round
+## times each system of a case once, in turn; the table gives the median over
+## the rounds. Results go to CSV as case,system,seconds_per_call,ns_per_point
+## when a path is given.
 args = argv ();
 if (numel (args) < 2)
   error ("usage: bench_modules.m MODULE_DIR REFERENCE_DIR [CSV]");
@@ -74,6 +75,7 @@ cases = {
   "profcost 8x51", 8 * 51, calls_small, {
     "profcost", @() profcost (Xp, Yp, Pp, Rp, E);
     "trivialcost", @() trivialcost (Xp, Yp, Pp, Rp, E);
+    "checkedcost", @() checkedcost (Xp, Yp, Pp, Rp, E);
     "octave script", @() profcost_octave (Xp, Yp, Pp, Rp, E)};
 };
 
