@@ -222,8 +222,9 @@ void sampleBilinearPointsAvx512(MatrixView image, const double *x, const double 
     k = 8 - misaligned;
     maskedStep(0, k);
   }
+  const bool prefetch = static_cast<std::int64_t>(image.rows) * image.cols <= prefetchImageElements;
   for (; k + 8 <= count; k += 8) {
-    if (k + prefetchDistance < count) {
+    if (prefetch && k + prefetchDistance < count) {
       prefetchColumnsOf(image, x[k + prefetchDistance], y[k + prefetchDistance]);
     }
     _mm512_storeu_pd(samples + k,

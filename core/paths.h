@@ -32,6 +32,10 @@ void clampCoordinateArraysAvx2(MatrixView x, const double *y, double upperX, dou
 // 1024^2) and no slower on uniform random points. On AVX2 the same prefetch
 // measured no faster on the grid and 5 to 8 % slower on random points.
 constexpr std::int32_t prefetchDistance = 2048;
+// Only for images up to this many elements (32 MiB, about the last-level
+// cache): on 4096^2 the prefetch gained nothing on the grid and cost 10 % on
+// random points, its lines evicted and its page walks in the way.
+constexpr std::int64_t prefetchImageElements = std::int64_t{1} << 22;
 
 // Prefetches the lines of rows fy and fy + 1 in columns fx and fx + 1 of the
 // point (x, y), each position clamped into the image (a prefetch never faults,
