@@ -44,24 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   FuzzedDataProvider input(bytes, size);
   const double upperX = fuzzBound(input);
   const double upperY = fuzzBound(input);
-  std::int32_t rows = input.ConsumeIntegralInRange(0, 12);
-  std::int32_t cols = input.ConsumeIntegralInRange(0, 12);
-  // Rarely (a two-byte key), arrays large enough for the vector paths'
-  // streaming-store pass, on one path only: they cost a hundred small calls.
-  const bool large = input.ConsumeIntegral<std::uint16_t>() == 0x5eed;
-  int onlyPath = -2;
-  if (large) {
-    rows = (1 << 18) + input.ConsumeIntegralInRange(0, 7);
-    cols = 1;
-    onlyPath = input.ConsumeIntegralInRange(-1, kernelPathCount - 1);
-  }
+  const std::int32_t rows = input.ConsumeIntegralInRange(0, 12);
+  const std::int32_t cols = input.ConsumeIntegralInRange(0, 12);
   const bool clampY = input.ConsumeBool();
   const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
   const std::size_t leadX = input.ConsumeIntegralInRange(0, 3);
   const std::size_t leadY = input.ConsumeIntegralInRange(0, 3);
   const std::size_t leadOut = input.ConsumeIntegralInRange(0, 3);
 
-  // Up to 64 values from the fuzzer, repeated over larger arrays.
+  // Up to 64 values from the fuzzer, repeated over larger arrays. (The
+  // streaming-store pass of the vector paths, from 2^18 values on, is too slow
+  // to fuzz; tests/core/test_fast_paths.cpp runs it at every alignment.)
   double pattern[2][64];
   const std::size_t patternLength = count < 64 ? count : 64;
   for (std::size_t k = 0; k < patternLength; ++k) {
@@ -93,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   const MatrixView xView = {rows, cols, x.data()};
   for (int path = -1; path < kernelPathCount; ++path) {
     // -1: the dispatching entry the modules call.
-    if ((path >= 0 && !kernelPathAvailable(static_cast<KernelPath>(path))) ||
-        (large && path != onlyPath)) {
+    if (path >= 0 && !kernelPathAvailable(static_cast<KernelPath>(path))) {
       continue;
     }
     const ExactDoubles clampedX = exactDoubles(count, leadOut);
