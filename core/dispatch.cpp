@@ -3,6 +3,50 @@
 #include "kernels.h"
 #include "paths.h"
 
+#if EDGEKIT_HAVE_X86_64_PATHS
+#include <cpuid.h>
+
+namespace {
+
+struct ProcessorFeatures {
+  bool avx2;
+  bool avx512f;
+};
+
+// Read from the processor itself rather than from a compiler runtime, which a
+// module cannot count on in every host. A feature counts only when the
+// processor has it and the operating system saves its registers (XCR0).
+ProcessorFeatures readProcessorFeatures() {
+  ProcessorFeatures features = {false, false};
+  unsigned eax, ebx, ecx, edx;
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
+    return features;
+  }
+  const unsigned osSavesState = 1u << 27;
+  const unsigned hasAvx = 1u << 28;
+  if ((ecx & osSavesState) == 0 || (ecx & hasAvx) == 0) {
+    return features;
+  }
+  unsigned xcr0, xcr0High;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+  const unsigned ymmState = 0x6;   // SSE and AVX halves
+  const unsigned zmmState = 0xe6;  // those, the opmask and both ZMM halves
+  if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) {
+    return features;
+  }
+  features.avx2 = (xcr0 & ymmState) == ymmState && (ebx & (1u << 5)) != 0;
+  features.avx512f = (xcr0 & zmmState) == zmmState && (ebx & (1u << 16)) != 0;
+  return features;
+}
+
+const ProcessorFeatures &processorFeatures() {
+  static const ProcessorFeatures features = readProcessorFeatures();
+  return features;
+}
+
+}  // namespace
+#endif
+
 bool kernelPathAvailable(KernelPath path) {
   switch (path) {
     case kernelPathPlain:
@@ -11,11 +55,10 @@ bool kernelPathAvailable(KernelPath path) {
     case kernelPathSse2:
       return true;  // part of x86-64
     case kernelPathAvx2:
-      // Also checks that the operating system saves the 256-bit registers.
-      return __builtin_cpu_supports("avx2");
+      return processorFeatures().avx2;
     case kernelPathAvx512:
       // The AVX-512 path reuses the AVX2 kernels for clamping and picking.
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
+      return processorFeatures().avx2 && processorFeatures().avx512f;
 #endif
     default:
       return false;
