@@ -166,7 +166,7 @@ if [ ${#failed[@]} -gt 0 ]; then
   for target in "${failed[@]}"; do
     echo "== $target failed; the end of build-fuzz/logs/$target.log:" >&2
     grep -E 'FUZZ FAILURE|ERROR: |SUMMARY|runtime error|Test unit written' \
-      "$build/logs/$target.log" | head -20 >&2 || true
+      "$build/logs/$target.log" | head -20 >&2 || tail -n 5 "$build/logs/$target.log" >&2
   done
   exit 1
 fi
