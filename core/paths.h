@@ -50,8 +50,8 @@ static inline void prefetchColumnsOf(MatrixView image, double x, double y) {
   const std::int64_t last = static_cast<std::int64_t>(image.rows) * image.cols - 1;
   // Truncation in the vector unit: NaN and huge values give INT32_MIN, which
   // the clamp handles like any other position outside.
-  const std::int64_t column = _mm_cvttsd_si32(_mm_set_sd(x)) - 1;
-  const std::int64_t row = _mm_cvttsd_si32(_mm_set_sd(y)) - 1;
+  const std::int64_t column = static_cast<std::int64_t>(_mm_cvttsd_si32(_mm_set_sd(x))) - 1;
+  const std::int64_t row = static_cast<std::int64_t>(_mm_cvttsd_si32(_mm_set_sd(y))) - 1;
   const std::int64_t first = row + column * image.rows;
   const std::int64_t second = first + image.rows;
   _mm_prefetch(reinterpret_cast<const char *>(image.data + positionInside(first, last)),
