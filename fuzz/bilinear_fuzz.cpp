@@ -78,12 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   }
 
   // The array pass on each path, on exactly sized coordinate and sample
-  // arrays; the vector paths take 2 or 4 points a step, then a tail.
+  // arrays; the vector paths take 2, 4 or 8 points a step, then a tail. Now
+  // and then the points repeat past 2048 of them, where a path prefetches the
+  // point that far ahead.
+  const int singles = count;
+  if (count > 0 && input.ConsumeIntegralInRange(0, 255) == 255) {
+    count = 2048 + input.ConsumeIntegralInRange(8, 71);
+  }
   const ExactDoubles x = exactDoubles(count);
   const ExactDoubles y = exactDoubles(count);
   for (int k = 0; k < count; ++k) {
-    x[k] = xs[k];
-    y[k] = ys[k];
+    x[k] = xs[k % singles];
+    y[k] = ys[k % singles];
   }
   for (int path = 0; path < kernelPathCount; ++path) {
     if (!kernelPathAvailable(static_cast<KernelPath>(path))) {
@@ -93,19 +99,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     sampleBilinearPointsOn(static_cast<KernelPath>(path), view, x.data(), y.data(), count,
                            samples.data());
     for (int k = 0; k < count; ++k) {
-      if (!sameResult(samples[k], referenceBilinear(image, xs[k], ys[k]))) {
+      if (!sameResult(samples[k], referenceBilinear(image, x[k], y[k]))) {
         std::fprintf(stderr, "path %s, point %d of %d\n",
                      kernelPathName(static_cast<KernelPath>(path)), k, count);
       }
-      requireSample(image, xs[k], ys[k], samples[k]);
-      FUZZ_REQUIRE(bitsOf(x[k]) == bitsOf(xs[k]) && bitsOf(y[k]) == bitsOf(ys[k]),
-                   "the coordinates are only read");
+      requireSample(image, x[k], y[k], samples[k]);
+      FUZZ_REQUIRE(
+          bitsOf(x[k]) == bitsOf(xs[k % singles]) && bitsOf(y[k]) == bitsOf(ys[k % singles]),
+          "the coordinates are only read");
     }
   }
   const ExactDoubles samples = exactDoubles(count);
   sampleBilinearPoints(view, x.data(), y.data(), count, samples.data());
   for (int k = 0; k < count; ++k) {
-    requireSample(image, xs[k], ys[k], samples[k]);
+    requireSample(image, x[k], y[k], samples[k]);
   }
   FUZZ_REQUIRE(sameBits(pixels.data(), original.data(), elements), "the image is only read");
   return 0;
