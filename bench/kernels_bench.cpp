@@ -1,6 +1,6 @@
 // Kernel benchmarks, one process, the same data for every system of a case:
-// our kernels on each instruction-set path, the plain loop of the rule
-// (core/reference/plain_kernels.h), OpenCV's remap with INTER_LINEAR when it
+// our kernels on each instruction-set path, the plain loop of the rule (the
+// plain path, one sampleBilinear call per point), OpenCV's remap with INTER_LINEAR when it
 // was found, and a streaming pass over the same bytes as the bandwidth floor.
 //
 // Names read family/image/points/pattern/system (bisample), family/pairs/system
@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "kernels.h"
-#include "reference/plain_kernels.h"
 
 #if EDGEKIT_BENCH_OPENCV
 #include <opencv2/core.hpp>
@@ -129,7 +128,8 @@ void benchSamplingPlain(benchmark::State &state, std::int32_t size, std::int32_t
   SamplingCase &data = samplingCase(size, points, pattern);
   const MatrixView image = {size, size, data.image.data()};
   for (auto _ : state) {
-    plainSampleBilinearPoints(image, data.x.data(), data.y.data(), points, data.samples.data());
+    sampleBilinearPointsOn(kernelPathPlain, image, data.x.data(), data.y.data(), points,
+                           data.samples.data());
     benchmark::ClobberMemory();
   }
   setPointCounters(state, points);
@@ -176,8 +176,8 @@ void benchSamplingOpenCv(benchmark::State &state, std::int32_t size, std::int32_
   setPointCounters(state, points);
   // How far from the exact rule remap lands (its weights are rounded to 1/32).
   std::vector<double> exact(points);
-  plainSampleBilinearPoints(MatrixView{size, size, data.image.data()}, data.x.data(), data.y.data(),
-                            points, exact.data());
+  sampleBilinearPointsOn(kernelPathPlain, MatrixView{size, size, data.image.data()}, data.x.data(),
+                         data.y.data(), points, exact.data());
   double worst = 0.0;
   for (std::int32_t k = 0; k < points; ++k) {
     worst = std::max(worst, std::fabs(result.at<double>(k / width, k % width) - exact[k]));
@@ -230,8 +230,8 @@ void benchClampPlain(benchmark::State &state, std::int32_t pairs) {
   ClampCase &data = clampCase(pairs);
   const MatrixView x = {pairs, 1, data.x.data()};
   for (auto _ : state) {
-    plainClampCoordinateArrays(x, data.y.data(), clampBound, clampBound, data.clampedX.data(),
-                               data.clampedY.data());
+    clampCoordinateArraysOn(kernelPathPlain, x, data.y.data(), clampBound, clampBound,
+                            data.clampedX.data(), data.clampedY.data());
     benchmark::ClobberMemory();
   }
   setPointCounters(state, pairs);
@@ -318,8 +318,8 @@ void benchProfilePlain(benchmark::State &state) {
   const MatrixView image = {profileImageSize, profileImageSize, data.image.data()};
   for (auto _ : state) {
     double picks[maxProfiles] = {};
-    double cost =
-        plainProfileEdgeCost(x, data.y.data(), data.positions.data(), data.ref, image, picks);
+    double cost = profileEdgeCostOn(kernelPathPlain, x, data.y.data(), data.positions.data(),
+                                    data.ref, image, picks);
     benchmark::DoNotOptimize(cost);
     benchmark::DoNotOptimize(picks);
   }

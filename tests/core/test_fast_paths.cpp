@@ -1,6 +1,6 @@
 // Every instruction-set path of the array kernels against the rule one element
-// at a time (core/reference/plain_kernels.h, a header kept out of the library),
-// bit for bit, on seeded random inputs full of the cases where a vector form
+// at a time (the plain path, whose results the kernel tests pin down case by
+// case), bit for bit, on seeded random inputs full of the cases where a vector form
 // could go wrong: whole numbers, the borders, one pixel outside, far outside,
 // NaN, +-Inf, -0.0, NaN and infinite elements, and counts that leave a tail.
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 
 #include "bits.h"
 #include "kernels.h"
-#include "reference/plain_kernels.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -142,7 +141,7 @@ TEST_P(FastPath, SamplesMatchThePlainRule) {
           y[k] = randomCoordinate(random, shape.rows);
         }
         std::vector<double> expected(count);
-        plainSampleBilinearPoints(image, x.data(), y.data(), count, expected.data());
+        sampleBilinearPointsOn(kernelPathPlain, image, x.data(), y.data(), count, expected.data());
         // The output starts as a NaN that no rule gives, so an unwritten
         // sample shows.
         std::vector<double> actual(count + 1, fromBits(0x7ff4000000000bad));
@@ -213,7 +212,7 @@ TEST_P(FastPath, ReadsNothingOutsideTheImage) {
         x[k] = randomCoordinate(random, shape.cols);
         y[k] = randomCoordinate(random, shape.rows);
       }
-      plainSampleBilinearPoints(image, x.data(), y.data(), count, expected.data());
+      sampleBilinearPointsOn(kernelPathPlain, image, x.data(), y.data(), count, expected.data());
       sample(image, x.data(), y.data(), count, actual.data());
       expectSameBits(expected, actual.data(), x, y, pathName() + " on a guarded image");
       munmap(guarded.mapping, guarded.length);
@@ -250,7 +249,7 @@ TEST_P(FastPath, DenseRunsMatchThePlainRule) {
       }
       const std::int32_t count = static_cast<std::int32_t>(x.size());
       std::vector<double> expected(count), actual(count);
-      plainSampleBilinearPoints(image, x.data(), y.data(), count, expected.data());
+      sampleBilinearPointsOn(kernelPathPlain, image, x.data(), y.data(), count, expected.data());
       sample(image, x.data(), y.data(), count, actual.data());
       expectSameBits(expected, actual.data(), x, y,
                      pathName() + " dense on " + std::to_string(shape.rows) + "x" +
@@ -280,8 +279,8 @@ TEST_P(FastPath, ClampMatchesThePlainRule) {
       std::vector<double> expectedX(count), expectedY(count);
       std::vector<double> outX(count + 4, 42.0), outY(count + 4, 42.0);
       const MatrixView xView = {1, count, x.data()};
-      plainClampCoordinateArrays(xView, y.data(), upperX, upperY, expectedX.data(),
-                                 expectedY.data());
+      clampCoordinateArraysOn(kernelPathPlain, xView, y.data(), upperX, upperY, expectedX.data(),
+                              expectedY.data());
       clamp(xView, y.data(), upperX, upperY, outX.data() + offset, outY.data() + offset);
       const std::string what = pathName() + " clamp, bounds " + std::to_string(upperX) + " " +
                                std::to_string(upperY) + ", " + std::to_string(count) + " values";
@@ -351,8 +350,8 @@ TEST_P(FastPath, ProfileCostMatchesThePlainRule) {
       }
     }
     const MatrixView xView = {m, n, x.data()};
-    const double expectedCost =
-        plainProfileEdgeCost(xView, y.data(), p.data(), ref, imageView, expectedPicks);
+    const double expectedCost = profileEdgeCostOn(kernelPathPlain, xView, y.data(), p.data(), ref,
+                                                  imageView, expectedPicks);
     const double cost = profile(xView, y.data(), p.data(), ref, imageView, picks);
     const std::string what = pathName() + " run " + std::to_string(run) + " (" + std::to_string(m) +
                              " x " + std::to_string(n) + ")";
