@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "kernels.h"
 #include "precision_cases.h"
 
 static_assert(LDBL_MANT_DIG == 64, "the model needs the x87 extended format as long double");
@@ -103,30 +104,10 @@ double modelSample64(const Matrix &image, double x, double y, double *magnitude)
   return sum;
 }
 
-// The sample in plain double arithmetic, as the Linux build computes it.
+// The sample in plain double arithmetic: the library's own rule, as the
+// Linux build computes it.
 double plainSample(const Matrix &image, double x, double y) {
-  const double fx = std::floor(x), fy = std::floor(y);
-  if (!(fx >= 0.0 && fx <= image.cols && fy >= 0.0 && fy <= image.rows)) {
-    return 0.0;
-  }
-  double sum = 0.0;
-  for (int dk = 0; dk < 2; ++dk) {
-    const double k = fx + dk;
-    const double a = std::fabs(x - k);
-    if (!(a < 1.0) || k < 1.0 || k > image.cols) {
-      continue;
-    }
-    for (int dl = 0; dl < 2; ++dl) {
-      const double l = fy + dl;
-      const double b = std::fabs(y - l);
-      if (!(b < 1.0) || l < 1.0 || l > image.rows) {
-        continue;
-      }
-      const double w = (1.0 - a) * (1.0 - b);
-      sum = sum + w * image.values[static_cast<size_t>((l - 1) + (k - 1) * image.rows)];
-    }
-  }
-  return sum;
+  return sampleBilinear({image.rows, image.cols, image.values.data()}, x, y);
 }
 
 // Responses: rounded to double once, before the absolute value.
