@@ -86,7 +86,9 @@ int main(int argc, char **argv) {
       return 2;
     }
   }
-  std::FILE *out = std::fopen(argv[4], "w");
+  // Binary: the same bytes on every platform, no CR before each newline on
+  // Windows, so that two dumps compare as files.
+  std::FILE *out = std::fopen(argv[4], "wb");
   if (out == nullptr) {
     std::fprintf(stderr, "cannot write %s\n", argv[4]);
     return 2;
