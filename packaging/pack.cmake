@@ -1,15 +1,16 @@
 # Packs one platform's release archive: a folder named after the toolkit
-# holding the three modules, their help files, the README and the licence,
-# the way a user installs a toolbox (unpack, add the folder to the path).
-#   cmake -DSOURCE_DIR=... -DMODULE_DIR=... -DSUFFIX=.mexw32 -DWORK_DIR=...
-#         -DARCHIVE=.../edgekit-0.1.0-win32.zip -DFORMAT=zip|gnutar -P pack.cmake
+# holding the modules, their help files, the toolbox's Contents.m and
+# functionSignatures.json (when written), the README and the licence, the way
+# a user installs a toolbox (unpack, add the folder to the path).
+#   cmake -DSOURCE_DIR=... -DMODULE_DIR=... -DMODULES="bisample;..." -DSUFFIX=.mexw64
+#         -DWORK_DIR=... -DARCHIVE=.../edgekit-0.1.0-win64.zip -DFORMAT=zip|gnutar -P pack.cmake
 # (gnutar archives are gzip-compressed).
 set(folder edgekit)
 set(stage ${WORK_DIR}/${folder})
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage})
 
-foreach(module bisample limitxy profcost)
+foreach(module ${MODULES})
   if(NOT EXISTS ${MODULE_DIR}/${module}${SUFFIX})
     message(FATAL_ERROR "pack: ${MODULE_DIR}/${module}${SUFFIX} was not built")
   endif()
@@ -19,6 +20,13 @@ foreach(module bisample limitxy profcost)
     file(COPY ${SOURCE_DIR}/mex/${module}.m DESTINATION ${stage})
   else()
     message(WARNING "pack: no help file mex/${module}.m")
+  endif()
+endforeach()
+# The toolbox's overview (help edgekit) and the argument hints of the
+# host's editor, when written.
+foreach(toolbox_file Contents.m functionSignatures.json)
+  if(EXISTS ${SOURCE_DIR}/mex/${toolbox_file})
+    file(COPY ${SOURCE_DIR}/mex/${toolbox_file} DESTINATION ${stage})
   endif()
 endforeach()
 foreach(document README.md LICENSE)

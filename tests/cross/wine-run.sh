@@ -2,6 +2,7 @@
 # Runs a Windows console program under Wine, headless, in a prefix of the
 # build's own:  wine-run.sh <prefix> boot | stop | <program.exe> [args...]
 # boot makes the prefix (once, before the tests); stop ends its wineserver.
+# With wine64 installed the prefix is 64-bit and runs 32-bit programs too.
 set -euo pipefail
 prefix=$1
 shift
