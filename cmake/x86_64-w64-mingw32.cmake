@@ -8,11 +8,13 @@ set(EDGEKIT_MINGW_PREFIX x86_64-w64-mingw32 CACHE STRING "Prefix of the mingw-w6
 # of the runtime and import nothing more.
 set(EDGEKIT_MINGW_THREADS posix)
 
-# GCC on 64-bit Windows keeps the stack 16-byte aligned only, yet spills 32-
-# and 64-byte vector registers with aligned moves, which fault when the slot
-# is not aligned (GCC bug 54412). The assembler turns every aligned vector
-# move into its unaligned form, which is as fast on aligned data; the binary
-# check (tests/binaries/check-windows.sh) fails on any aligned move left.
+# 64-bit Windows keeps the stack 16-byte aligned only, and GCC does not
+# realign it for 32- and 64-byte vectors (GCC bug 54412): an aligned move of
+# such a vector to or from the stack can fault. Debian's GCC 12 for this
+# target already writes the unaligned forms in our kernels; the assembler
+# option makes it hold for every object whatever wrote it, at no cost on
+# aligned data, and the binary check (tests/binaries/check-windows.sh) fails
+# on any aligned 32- or 64-byte move left in a module.
 set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
 set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
 
