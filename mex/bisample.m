@@ -105,7 +105,7 @@
 %! imagesc (I);
 %! axis image;
 %! hold on;
-%! frame = @(A) A([1, end], [1, end])([1 2 4 3 1]);
+%! frame = @(A) A([1, end], [1, end])([1 2 4 3 1]);   % corners, round and back
 %! plot (frame (X), frame (Y), "r-", "linewidth", 2);
 %! title ("image and window");
 %! subplot (1, 2, 2);

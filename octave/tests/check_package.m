@@ -23,9 +23,11 @@ function check_package (archive, modules)
 
     % pkg install in an Octave of its own, so that what it prints on either
     % stream (the compilers write to stderr, out of evalc's reach) is caught.
+    % Its make runs one job per processor that OMP_NUM_THREADS allows: four
+    % are plenty for the package's ten files and leave the rest to ctest.
     octave = fullfile (__octave_config_info__ ("bindir"), "octave-cli");
     [status, printed] = system (sprintf (
-      '"%s" --no-gui --no-window-system --norc --no-history --quiet --eval ''%s pkg ("install", "-local", "%s")'' 2>&1', ...
+      'OMP_NUM_THREADS=4 "%s" --no-gui --no-window-system --norc --no-history --quiet --eval ''%s pkg ("install", "-local", "%s")'' 2>&1', ...
       octave, settings, archive));
     printf ("--- pkg install printed %d characters:\n%s", numel (printed), printed);
     if (status != 0)
@@ -40,7 +42,7 @@ function check_package (archive, modules)
 
     printf ("--- pkg describe -verbose edgekit\n");
     printf ("%s", evalc ("pkg describe -verbose edgekit"));
-    [description, status] = pkg ("describe", "edgekit");
+    [description, flags] = pkg ("describe", "edgekit");
     provided = {};
     for category = description{1}.provides
       provided = [provided, category{1}.functions];
@@ -53,8 +55,8 @@ function check_package (archive, modules)
     if (numel (depends) != 1 || ! strcmp (depends{1}.package, "octave"))
       problems{end+1} = "pkg describe shows no dependence on octave";
     end
-    if (! strcmp (status{1}, "Loaded"))
-      problems{end+1} = sprintf ("pkg describe says %s after pkg load", status{1});
+    if (! strcmp (flags{1}, "Loaded"))
+      problems{end+1} = sprintf ("pkg describe says %s after pkg load", flags{1});
     end
 
     calls = {
