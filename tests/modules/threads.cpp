@@ -188,11 +188,11 @@ std::vector<CallCase> bisampleCases(std::mt19937 &random) {
                       matrix(count, 1, coordinates(random, count, 256)), big},
                      true});
   }
-  const CallCase &valid = cases[0];
-  const mxArray *x = valid.inputs[0];
-  const mxArray *y = valid.inputs[1];
+  const std::vector<const mxArray *> valid = cases[0].inputs;
+  const mxArray *x = valid[0];
+  const mxArray *y = valid[1];
   cases.push_back({"nargin", 1, {x, y}, false});
-  cases.push_back({"nargout", 2, valid.inputs, false});
+  cases.push_back({"nargout", 2, valid, false});
   cases.push_back({"notDouble", 1, {x, ofClass(testhostChar, 1, 7, 0), small}, false});
   cases.push_back({"sparse", 1, {x, y, ofClass(testhostDouble, 4, 4, testhostSparse)}, false});
   cases.push_back({"shortY", 1, {x, matrix(1, 3, {1, 2, 3}), small}, false});
@@ -222,7 +222,7 @@ std::vector<CallCase> limitxyCases(std::mt19937 &random) {
           matrix(count / 200, 200, coordinates(random, count, 256)), scalar(320), scalar(256)},
          true});
   }
-  const std::vector<const mxArray *> &valid = cases[0].inputs;
+  const std::vector<const mxArray *> valid = cases[0].inputs;
   cases.push_back({"nargin", 2, {valid[0], valid[1], valid[2]}, false});
   cases.push_back({"nargout", 3, valid, false});
   cases.push_back(
@@ -254,7 +254,7 @@ std::vector<CallCase> profcostCases(std::mt19937 &random) {
                      shape.large});
   }
   cases.push_back({"cost only", 1, cases[0].inputs, false});
-  const std::vector<const mxArray *> &valid = cases[0].inputs;
+  const std::vector<const mxArray *> valid = cases[0].inputs;
   cases.push_back({"nargin", 2, {valid[0], valid[1], valid[2], valid[3]}, false});
   cases.push_back({"nargout", 3, valid, false});
   cases.push_back({"tooManyProfiles",
