@@ -24,6 +24,8 @@
 #include <opencv2/imgproc.hpp>
 #endif
 
+using namespace edgekit;  // the kernels under test
+
 namespace {
 
 enum Pattern { denseGrid, uniformRandom };

@@ -1,7 +1,9 @@
 #include <cmath>
 
 #include "kernels.h"
-#include "paths.h"
+#include "kernel_paths.h"
+
+namespace edgekit {
 
 double sampleBilinear(MatrixView image, double x, double y) {
   const double fx = std::floor(x);
@@ -43,3 +45,5 @@ void sampleBilinearPointsPlain(MatrixView image, const double *x, const double *
     samples[k] = sampleBilinear(image, x[k], y[k]);
   }
 }
+
+}  // namespace edgekit

@@ -1,11 +1,15 @@
 // Chooses the instruction-set path of the array kernels once, from what the
 // processor reports, and routes every array call through it.
 #include "kernels.h"
-#include "paths.h"
+#include "kernel_paths.h"
 
 #if EDGEKIT_HAVE_X86_64_PATHS
 #include <cpuid.h>
+#endif
 
+namespace edgekit {
+
+#if EDGEKIT_HAVE_X86_64_PATHS
 namespace {
 
 struct ProcessorFeatures {
@@ -141,3 +145,5 @@ void clampCoordinateArrays(MatrixView x, const double *y, double upperX, double 
                            double *clampedX, double *clampedY) {
   clampCoordinateArraysOn(bestKernelPath(), x, y, upperX, upperY, clampedX, clampedY);
 }
+
+}  // namespace edgekit

@@ -3,10 +3,12 @@
 //
 // Every kernel trusts its caller for the limits stated at its declaration and
 // tests none of them; the gateways in mex/ check user input before calling.
-#ifndef IMAGEKIT_CORE_KERNELS_H
-#define IMAGEKIT_CORE_KERNELS_H
+#ifndef EDGEKIT_CORE_KERNELS_H
+#define EDGEKIT_CORE_KERNELS_H
 
 #include <cstdint>
+
+namespace edgekit {
 
 // Read-only view of a column-major matrix of doubles. Element (r, c), 1-based,
 // lies at data[(r - 1) + (c - 1) * rows]; rows * cols is below 2^31.
@@ -98,5 +100,7 @@ void clampCoordinateArraysOn(KernelPath path, MatrixView x, const double *y, dou
 double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
                          const double *positionValues, const double *ref, MatrixView image,
                          double *picks);
+
+}  // namespace edgekit
 
 #endif

@@ -9,12 +9,14 @@
 // same NaN. A skipped neighbour's value never reaches the sum; where the load
 // of a skipped lane is cheaper than a branch, it reads an element inside the
 // image (never one outside) and the mask drops it.
-#include "paths.h"
+#include "kernel_paths.h"
 
 #if EDGEKIT_HAVE_X86_64_PATHS
 #include <immintrin.h>
 
 #include <cstdint>
+
+namespace edgekit {
 
 namespace {
 
@@ -298,4 +300,5 @@ void pickEdgesAvx2(const double *samples, std::int32_t profiles, std::int32_t co
   }
 }
 
+}  // namespace edgekit
 #endif

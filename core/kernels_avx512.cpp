@@ -7,7 +7,7 @@
 // well inside load their neighbours in pairs; the others gather them, with
 // every lane that does not take a term masked out of its gather, so nothing
 // outside the image is ever read.
-#include "paths.h"
+#include "kernel_paths.h"
 
 #if EDGEKIT_HAVE_X86_64_PATHS
 // GCC 12's header builds several intrinsics on an undefined source and then
@@ -22,6 +22,39 @@
 #endif
 
 #include <cstdint>
+
+namespace edgekit {
+
+// How far ahead of the point being sampled the loop prefetches the image
+// lines of a later point, and for images up to how many elements (32 MiB,
+// about the last-level cache); measured in docs/performance.md.
+constexpr std::int32_t prefetchDistance = 2048;
+constexpr std::int64_t prefetchImageElements = std::int64_t{1} << 22;
+
+namespace {
+
+std::int64_t positionInside(std::int64_t at, std::int64_t last) {
+  return at < 0 ? 0 : at > last ? last : at;
+}
+
+// Prefetches the lines of rows fy and fy + 1 in columns fx and fx + 1 of the
+// point (x, y), each position clamped into the image (a prefetch never faults,
+// but nothing outside the image is named either). Needs a non-empty image.
+void prefetchColumnsOf(MatrixView image, double x, double y) {
+  const std::int64_t last = static_cast<std::int64_t>(image.rows) * image.cols - 1;
+  // Truncation in the vector unit: NaN and huge values give INT32_MIN, which
+  // the clamp handles like any other position outside.
+  const std::int64_t column = static_cast<std::int64_t>(_mm_cvttsd_si32(_mm_set_sd(x))) - 1;
+  const std::int64_t row = static_cast<std::int64_t>(_mm_cvttsd_si32(_mm_set_sd(y))) - 1;
+  const std::int64_t first = row + column * image.rows;
+  const std::int64_t second = first + image.rows;
+  _mm_prefetch(reinterpret_cast<const char *>(image.data + positionInside(first, last)),
+               _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char *>(image.data + positionInside(second, last)),
+               _MM_HINT_T0);
+}
+
+}  // namespace
 
 namespace {
 
@@ -235,4 +268,5 @@ void sampleBilinearPointsAvx512(MatrixView image, const double *x, const double 
   }
 }
 
+}  // namespace edgekit
 #endif

@@ -3,10 +3,12 @@
 // kernels_avx2.cpp; SSE2 has neither a floor nor a masked load, so floor is
 // built from the truncating conversion and a skipped neighbour's load is sent
 // to element 0 instead (inside the image) and its term masked to +0.0.
-#include "paths.h"
+#include "kernel_paths.h"
 
 #if EDGEKIT_HAVE_X86_64_PATHS
 #include <emmintrin.h>
+
+namespace edgekit {
 
 namespace {
 
@@ -154,4 +156,6 @@ void clampCoordinateArraysSse2(MatrixView x, const double *y, double upperX, dou
     clampPass(y, upperY, count, clampedY);
   }
 }
+
+}  // namespace edgekit
 #endif

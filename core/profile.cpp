@@ -1,7 +1,9 @@
 #include <cmath>
 
 #include "kernels.h"
-#include "paths.h"
+#include "kernel_paths.h"
+
+namespace edgekit {
 
 double edgeResponse(const double *samples, int position) {
   const double *s = samples + position;
@@ -95,3 +97,5 @@ double profileEdgeCost(MatrixView x, const double *y, const double *positionValu
                        const double *ref, MatrixView image, double *picks) {
   return profileEdgeCostOn(bestKernelPath(), x, y, positionValues, ref, image, picks);
 }
+
+}  // namespace edgekit

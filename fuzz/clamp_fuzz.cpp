@@ -11,6 +11,8 @@
 #include "kernels.h"
 #include "reference.h"
 
+using namespace edgekit;  // the kernels under test
+
 namespace {
 
 double fuzzBound(FuzzedDataProvider &input) {

@@ -36,6 +36,8 @@
 #define FUZZ_UNPOISON(address, size) ((void)(address), (void)(size))
 #endif
 
+using namespace edgekit;  // the kernels under test
+
 namespace {
 
 struct ModuleLimits {

@@ -25,9 +25,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   double *samples = mxGetPr(plhs[OUT_SAMPLES]);
   const double *x = mxGetPr(prhs[IN_X]);
   const double *y = mxGetPr(prhs[IN_Y]);
-  const MatrixView image = {rows, cols, mxGetPr(prhs[IN_I])};
+  const edgekit::MatrixView image = {rows, cols, mxGetPr(prhs[IN_I])};
 
   if (m > 0 && n > 0) {
-    sampleBilinearPoints(image, x, y, m * n, samples);
+    edgekit::sampleBilinearPoints(image, x, y, m * n, samples);
   }
 }

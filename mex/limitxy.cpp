@@ -33,12 +33,12 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   }
   double *clampedX = mxGetPr(plhs[OUT_X]);
   double *clampedY = wantsY ? mxGetPr(plhs[OUT_Y]) : nullptr;
-  const MatrixView x = {m, n, mxGetPr(prhs[IN_X])};
+  const edgekit::MatrixView x = {m, n, mxGetPr(prhs[IN_X])};
   const double *y = mxGetPr(prhs[IN_Y]);
   const double *w = mxGetPr(prhs[IN_W]);
   const double *h = mxGetPr(prhs[IN_H]);
 
   if (m > 0 && n > 0) {
-    clampCoordinateArrays(x, y, w[0], h[0], clampedX, clampedY);
+    edgekit::clampCoordinateArrays(x, y, w[0], h[0], clampedX, clampedY);
   }
 }

@@ -21,15 +21,15 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const std::size_t profiles = mxGetM(prhs[IN_X]);
   const std::size_t samples = mxGetN(prhs[IN_X]);
   char message[160];
-  if (profiles > static_cast<std::size_t>(maxProfiles)) {
+  if (profiles > static_cast<std::size_t>(edgekit::maxProfiles)) {
     std::snprintf(message, sizeof message, "X has %zu rows (profiles); at most %d are allowed",
-                  profiles, maxProfiles);
+                  profiles, edgekit::maxProfiles);
     rejectInput(call, "tooManyProfiles", message);
   }
-  if (samples > static_cast<std::size_t>(maxProfileSamples)) {
+  if (samples > static_cast<std::size_t>(edgekit::maxProfileSamples)) {
     std::snprintf(message, sizeof message,
                   "X has %zu columns (samples per profile); at most %d are allowed", samples,
-                  maxProfileSamples);
+                  edgekit::maxProfileSamples);
     rejectInput(call, "tooManySamples", message);
   }
   requireElements(call, IN_Y, "Y", profiles * samples, "shortY", "pairing with X");
@@ -42,7 +42,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   // The host may give only one output slot when fewer than two are asked for;
   // the picks then go to a buffer of our own, so the cost is the same.
   const bool wantsPicks = nlhs >= 2;
-  double ownPicks[maxProfiles] = {};
+  double ownPicks[edgekit::maxProfiles] = {};
 
   const std::int32_t m = rowCount(prhs[IN_X]);
   const std::int32_t n = columnCount(prhs[IN_X]);
@@ -50,15 +50,15 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const std::int32_t cols = columnCount(prhs[IN_I]);
   plhs[OUT_COST] = mxCreateDoubleMatrix(1, 1, mxREAL);
   if (wantsPicks) {
-    plhs[OUT_PICKS] = mxCreateDoubleMatrix(maxProfiles, 1, mxREAL);
+    plhs[OUT_PICKS] = mxCreateDoubleMatrix(edgekit::maxProfiles, 1, mxREAL);
   }
   double *cost = mxGetPr(plhs[OUT_COST]);
   double *picks = wantsPicks ? mxGetPr(plhs[OUT_PICKS]) : ownPicks;
-  const MatrixView x = {m, n, mxGetPr(prhs[IN_X])};
+  const edgekit::MatrixView x = {m, n, mxGetPr(prhs[IN_X])};
   const double *y = mxGetPr(prhs[IN_Y]);
   const double *positionValues = mxGetPr(prhs[IN_P]);
   const double *ref = mxGetPr(prhs[IN_R]);
-  const MatrixView image = {rows, cols, mxGetPr(prhs[IN_I])};
+  const edgekit::MatrixView image = {rows, cols, mxGetPr(prhs[IN_I])};
 
-  cost[0] = profileEdgeCost(x, y, positionValues, ref, image, picks);
+  cost[0] = edgekit::profileEdgeCost(x, y, positionValues, ref, image, picks);
 }

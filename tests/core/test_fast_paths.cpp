@@ -19,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+namespace edgekit {
 namespace {
 
 // Each path through the dispatch, plus the default entry points.
@@ -387,3 +388,4 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, FastPath,
                          });
 
 }  // namespace
+}  // namespace edgekit

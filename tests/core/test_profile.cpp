@@ -6,6 +6,7 @@
 #include "bits.h"
 #include "kernels.h"
 
+namespace edgekit {
 namespace {
 
 const double positions[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
@@ -188,3 +189,4 @@ TEST(ProfileEdgeCost, NanPointSamplesAsZero) {
 }
 
 }  // namespace
+}  // namespace edgekit

@@ -29,6 +29,8 @@
 
 static_assert(LDBL_MANT_DIG == 64, "the model needs the x87 extended format as long double");
 
+using namespace edgekit;  // the kernels under test
+
 namespace {
 
 using precision::Case;
