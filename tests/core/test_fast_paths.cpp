@@ -373,13 +373,12 @@ TEST(KernelDispatch, BestPathIsTheLastAvailable) {
 #if defined(__x86_64__)
   EXPECT_TRUE(kernelPathAvailable(kernelPathSse2));
   EXPECT_EQ(kernelPathAvailable(kernelPathAvx2), __builtin_cpu_supports("avx2") != 0);
-  EXPECT_EQ(kernelPathAvailable(kernelPathAvx512),
+  EXPECT_EQ(kernelPathAvailable(kernelPathAvx512Sampling),
             __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f"));
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPath, FastPath,
-                         testing::Range(int{kernelPathPlain}, defaultEntry + 1),
+INSTANTIATE_TEST_SUITE_P(EveryPath, FastPath, testing::Range(int{kernelPathSse2}, defaultEntry + 1),
                          [](const testing::TestParamInfo<int> &info) {
                            return std::string(
                                info.param == defaultEntry
