@@ -74,6 +74,21 @@ struct Avx2 {
                     Vec &v11) {
     alignas(16) std::int32_t p[4];
     _mm_store_si128(reinterpret_cast<__m128i *>(p), at);
+    if constexpr (isElement<Element, std::uint8_t>) {
+      // Each pair of bytes as one 16-bit lane, column fx of the four points
+      // first, then column fx + 1: the low bytes are row fy, the high row fy + 1.
+      const __m128i both = _mm_setr_epi16(
+          bytePair(data + p[0]), bytePair(data + p[1]), bytePair(data + p[2]),
+          bytePair(data + p[3]), bytePair(data + p[0] + rows), bytePair(data + p[1] + rows),
+          bytePair(data + p[2] + rows), bytePair(data + p[3] + rows));
+      const __m128i low = _mm_and_si128(both, _mm_set1_epi16(0xff));
+      const __m128i high = _mm_srli_epi16(both, 8);
+      v00 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(low));
+      v01 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(high));
+      v10 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_srli_si128(low, 8)));
+      v11 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_srli_si128(high, 8)));
+      return;
+    }
     const Vec first02 =
         _mm256_insertf128_pd(_mm256_castpd128_pd256(pairAt(data, p[0])), pairAt(data, p[2]), 1);
     const Vec first13 =

@@ -104,6 +104,23 @@ struct Avx512 {
                     Vec &v11) {
     alignas(32) std::int32_t p[8];
     _mm256_store_si256(reinterpret_cast<__m256i *>(p), at);
+    if constexpr (isElement<Element, std::uint8_t>) {
+      // Each pair of bytes as one 16-bit lane (see kernels_avx2.cpp).
+      const __m128i first =
+          _mm_setr_epi16(bytePair(data + p[0]), bytePair(data + p[1]), bytePair(data + p[2]),
+                         bytePair(data + p[3]), bytePair(data + p[4]), bytePair(data + p[5]),
+                         bytePair(data + p[6]), bytePair(data + p[7]));
+      const __m128i second = _mm_setr_epi16(
+          bytePair(data + p[0] + rows), bytePair(data + p[1] + rows), bytePair(data + p[2] + rows),
+          bytePair(data + p[3] + rows), bytePair(data + p[4] + rows), bytePair(data + p[5] + rows),
+          bytePair(data + p[6] + rows), bytePair(data + p[7] + rows));
+      const __m128i byteMask = _mm_set1_epi16(0xff);
+      v00 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_and_si128(first, byteMask)));
+      v01 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_srli_epi16(first, 8)));
+      v10 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_and_si128(second, byteMask)));
+      v11 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_srli_epi16(second, 8)));
+      return;
+    }
     const Vec firstEven = pairsOfFour(data, p[0], p[2], p[4], p[6]);
     const Vec firstOdd = pairsOfFour(data, p[1], p[3], p[5], p[7]);
     const Vec secondEven = pairsOfFour(data + rows, p[0], p[2], p[4], p[6]);

@@ -105,6 +105,13 @@ inline __m128d pairAt(const Element *data, std::int32_t at) {
   }
 }
 
+// The bytes at p and p + 1 as one little-endian 16-bit value (x86 order).
+inline short bytePair(const std::uint8_t *p) {
+  std::uint16_t pair;
+  __builtin_memcpy(&pair, p, sizeof pair);
+  return static_cast<short>(pair);
+}
+
 // sum + t00 + t01 + t10 + t11 from +0.0, in that order.
 template <class Isa>
 inline typename Isa::Vec sumInOrder(typename Isa::Vec zero, typename Isa::Vec t00,

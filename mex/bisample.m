@@ -9,10 +9,14 @@
 %     Y  double array, the row coordinates, with at least as many elements
 %        as X. Its own shape does not matter: Y(n) pairs with X(n) in
 %        storage (column-major) order.
-%     I  double matrix, the image.
+%     I  the image: a matrix of class double, single, logical, int8, uint8,
+%        int16, uint16, int32 or uint32 (as IMREAD gives it). Each element is
+%        converted to double when it is read, so the result is bit for bit
+%        that on double(I); no converted copy is made. One channel only: take
+%        I(:, :, k) or convert an RGB image to grey first.
 %
 %   Output
-%     V  double matrix of X's size, rows(X) x numel(X)/rows(X).
+%     V  double array of X's size (N-D included).
 %        V(n) = sum of w * I(l, k) over the neighbours, with the weights
 %        w = (1 - |X(n) - k|) * (1 - |Y(n) - l|), summed from +0.0.
 %
@@ -33,9 +37,10 @@
 %   Limits and errors (identifier bisample:<reason>)
 %     nargin     not exactly three inputs
 %     nargout    more than one output requested
-%     notDouble  an input that is not a double array (single, integers,
-%                logical, char, cell and struct are refused; complex doubles
-%                are accepted and only their real part is read)
+%     notDouble  X or Y is not a double array (complex doubles are accepted
+%                and only their real part is read)
+%     imageClass I is int64, uint64 or not numeric (char, cell, struct)
+%     notMatrix  I has more than two dimensions (an RGB image, say)
 %     sparse     a sparse input
 %     shortY     Y has fewer elements than X
 %     tooLarge   an input with 2^31 or more rows, columns or elements

@@ -13,7 +13,7 @@
 %     W and H must not be empty unless X is.
 %
 %   Outputs
-%     XC  double matrix of X's size, rows(X) x numel(X)/rows(X).
+%     XC  double array of X's size (N-D included).
 %     YC  the same for Y, made only when asked for.
 %
 %   Each value v with bound b becomes: 1 if v < 1; then b if v > b. Both

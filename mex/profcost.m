@@ -13,7 +13,10 @@
 %        point j. One P serves every profile; at least N - 3 elements when
 %        N >= 7.
 %     R  double array; R(1) is the reference value (not read when M = 0).
-%     I  double matrix, the image.
+%     I  the image: a matrix of class double, single, logical, int8, uint8,
+%        int16, uint16, int32 or uint32, each element converted to double
+%        when it is read (bit for bit the result on double(I)).
+%     X, Y, P and I must be matrices (two dimensions).
 %
 %   Outputs
 %     COST   1 x 1: sum over q = 1..M of (PICKS(q) - R(1))^2, in that order.
@@ -35,8 +38,10 @@
 %   Limits and errors (identifier profcost:<reason>)
 %     nargin           not exactly five inputs
 %     nargout          more than two outputs requested
-%     notDouble        an input that is not a double array (complex doubles
+%     notDouble        X, Y, P or R is not a double array (complex doubles
 %                      are accepted and only their real part is read)
+%     imageClass       I is int64, uint64 or not numeric (char, cell, struct)
+%     notMatrix        X, Y, P or I has more than two dimensions
 %     sparse           a sparse input
 %     tooManyProfiles  X has more than 8 rows
 %     tooManySamples   X has more than 51 columns
