@@ -11,6 +11,7 @@
 # and, where the platform runs here (Wine, qemu-user):
 #   <name>_core_tests      the kernel tests
 #   <name>_conformance     the module conformance program on its modules
+#   <name>_threads         the modules called from several threads at once
 #   <name>_precision_dump  the bits of the precision cases' outputs, and
 #   <name>_precision_against_linux  those bits against this build's.
 # This build's own modules are the reference: linux_modules_no_fma,
@@ -223,6 +224,22 @@ function(edgekit_cross_build name)
     list(APPEND run_tests ${name}_conformance${test_suffix} ${name}_precision_dump${test_suffix})
     list(APPEND dumps ${dump})
   endforeach()
+  # Several threads at once; on x87 at the last precision only: each thread
+  # sets it before its calls, and one precision shows whether they disturb
+  # each other.
+  list(GET modes -1 threads_mode)
+  if(threads_mode STREQUAL "native")
+    set(threads_test ${name}_threads)
+    set(threads_mode "")
+  else()
+    set(threads_test ${name}_threads_x87_${threads_mode})
+  endif()
+  add_test(NAME ${threads_test}
+           COMMAND ${arg_RUNNER} ${bin}/module_threads${program_suffix} modules ${arg_SUFFIX} .
+                   ${threads_mode}
+           WORKING_DIRECTORY ${dir})
+  list(APPEND run_tests ${threads_test})
+
   if(arg_X87_PRECISIONS)
     add_test(NAME ${name}_precision_against_linux
              COMMAND precision_compare ${linux_dump} ${dumps})
