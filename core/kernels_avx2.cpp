@@ -20,8 +20,8 @@ struct Avx2 {
   using Index = __m128i;
   static constexpr bool insideForm = true;
   // No software prefetch: random points already keep several misses in
-  // flight (each step is independent of the last), and prefetching the next
-  // points' columns measured slower, on random points too.
+  // flight (each step is independent of the last), and a prefetch measured
+  // no faster on the grid and slower on random points (docs/performance.md).
   static constexpr std::int32_t prefetchDistance = 0;
   static constexpr std::int64_t prefetchImageElements = 0;
   static constexpr bool streamingStores = true;
@@ -55,8 +55,8 @@ struct Avx2 {
     return result;
   }
 
-  // Scalar loads: on the processors we measured, a masked gather was about
-  // twice as slow. A lane that does not take the term reads element 0.
+  // Scalar loads, faster than a masked gather (docs/performance.md). A lane
+  // that does not take the term reads element 0.
   template <class Element>
   static Vec gather(const Element *data, Index at, Mask take) {
     const __m128i packedTake = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(

@@ -89,7 +89,7 @@ struct Avx512 {
 
   // Rows fy and fy + 1 of a column are neighbours in storage: one load each,
   // eight per column, then two unpacks make the four vectors. Scalar loads:
-  // gathers measured several times slower for these points.
+  // faster than gathers for these points (docs/performance.md).
   template <class Element>
   static Vec pairsOfFour(const Element *data, std::int32_t p0, std::int32_t p1, std::int32_t p2,
                          std::int32_t p3) {

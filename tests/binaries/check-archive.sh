@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A release archive holds exactly what a user installs: one folder, edgekit/,
 # with the modules for its platform, their help files, the README and the
-# licence, and the toolbox's Contents.m and functionSignatures.json where the
-# source tree has them; nothing else.
+# licence, and the folder's Contents.m and resources/functionSignatures.json
+# where the source tree has them (mex/Contents.m.in, mex/functionSignatures.json);
+# nothing else.
 #   check-archive.sh <cmake> <archive> <source-dir> <built-module-dir> <suffix> <module>...
 set -u
 cmake=$1
@@ -19,9 +20,8 @@ expected=(edgekit/README.md edgekit/LICENSE)
 for module in "$@"; do
   expected+=("edgekit/$module$suffix" "edgekit/$module.m")
 done
-for file in Contents.m functionSignatures.json; do
-  [ -f "$source/mex/$file" ] && expected+=("edgekit/$file")
-done
+[ -f "$source/mex/Contents.m.in" ] && expected+=(edgekit/Contents.m)
+[ -f "$source/mex/functionSignatures.json" ] && expected+=(edgekit/resources/functionSignatures.json)
 expected=$(printf '%s\n' "${expected[@]}" | sort)
 listed=$("$cmake" -E tar tf "$archive" | sort)
 echo "$archive:"
