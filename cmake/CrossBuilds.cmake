@@ -112,7 +112,7 @@ endif()
 #
 # edgekit_cross_build(<name>
 #   TOOLCHAIN <file in cmake/>  SUFFIX <module extension>  [ARCHIVE <platform>]
-#   NEEDS <tool variables>...   [INSTALL <what provides them>]
+#   NEEDS <tool variables>...   [PACKAGES <the Debian packages that provide them>]
 #   CHECK <binary check and its leading arguments>...
 #   [CONFIGURE <cache arguments>...]
 #   [RUNNER <command that runs one of its programs>...]  [PROGRAM_SUFFIX .exe]
@@ -125,11 +125,11 @@ endif()
 # each dump must be this build's, byte for byte.
 function(edgekit_cross_build name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "KERNEL_TESTS"
-                        "TOOLCHAIN;SUFFIX;ARCHIVE;INSTALL;PROGRAM_SUFFIX"
+                        "TOOLCHAIN;SUFFIX;ARCHIVE;PACKAGES;PROGRAM_SUFFIX"
                         "NEEDS;CHECK;CONFIGURE;RUNNER;X87_PRECISIONS")
   foreach(tool ${arg_NEEDS})
     if(NOT ${tool})
-      message(STATUS "Cross build ${name}: skipped, ${tool} not found (${arg_INSTALL})")
+      message(STATUS "Cross build ${name}: skipped, ${tool} not found (${arg_PACKAGES})")
       return()
     endif()
   endforeach()
@@ -189,10 +189,9 @@ function(edgekit_cross_build name)
   endif()
 
   set(bin ${dir}/bin)
-  set(program_suffix ${arg_PROGRAM_SUFFIX})
   set(run_tests "")
   if(arg_KERNEL_TESTS)
-    add_test(NAME ${name}_core_tests COMMAND ${arg_RUNNER} ${bin}/core_tests${program_suffix}
+    add_test(NAME ${name}_core_tests COMMAND ${arg_RUNNER} ${bin}/core_tests${arg_PROGRAM_SUFFIX}
              WORKING_DIRECTORY ${dir})
     list(APPEND run_tests ${name}_core_tests)
   endif()
@@ -212,11 +211,11 @@ function(edgekit_cross_build name)
     endif()
     set(dump ${dir}/precision-${mode}.txt)
     add_test(NAME ${name}_conformance${test_suffix}
-             COMMAND ${arg_RUNNER} ${bin}/module_conformance${program_suffix} modules
+             COMMAND ${arg_RUNNER} ${bin}/module_conformance${arg_PROGRAM_SUFFIX} modules
                      ${arg_SUFFIX} ${conformance_mode}
              WORKING_DIRECTORY ${dir})
     add_test(NAME ${name}_precision_dump${test_suffix}
-             COMMAND ${arg_RUNNER} ${bin}/precision_dump${program_suffix} modules ${arg_SUFFIX}
+             COMMAND ${arg_RUNNER} ${bin}/precision_dump${arg_PROGRAM_SUFFIX} modules ${arg_SUFFIX}
                      ${mode} ${dump}
              WORKING_DIRECTORY ${dir})
     set_tests_properties(${name}_precision_dump${test_suffix}
@@ -235,7 +234,7 @@ function(edgekit_cross_build name)
     set(threads_test ${name}_threads_x87_${threads_mode})
   endif()
   add_test(NAME ${threads_test}
-           COMMAND ${arg_RUNNER} ${bin}/module_threads${program_suffix} modules ${arg_SUFFIX} .
+           COMMAND ${arg_RUNNER} ${bin}/module_threads${arg_PROGRAM_SUFFIX} modules ${arg_SUFFIX} .
                    ${threads_mode}
            WORKING_DIRECTORY ${dir})
   list(APPEND run_tests ${threads_test})
@@ -262,10 +261,12 @@ set(mingw_packages "g++-mingw-w64-i686 and g++-mingw-w64-x86-64")
 set(win32_runner "")
 if(EDGEKIT_WINE)
   set(win32_runner ${wine_run})
+else()
+  message(STATUS "Cross build win32: not run here, no wine (packages wine, wine32)")
 endif()
 edgekit_cross_build(win32
   TOOLCHAIN i686-w64-mingw32.cmake SUFFIX .mexw32 ARCHIVE win32
-  NEEDS EDGEKIT_MINGW32_CXX EDGEKIT_MINGW32_OBJDUMP INSTALL ${mingw_packages}
+  NEEDS EDGEKIT_MINGW32_CXX EDGEKIT_MINGW32_OBJDUMP PACKAGES ${mingw_packages}
   CHECK ${binary_checks}/check-windows.sh ${EDGEKIT_MINGW32_OBJDUMP} i386 ${windows_defs}
   RUNNER ${win32_runner} PROGRAM_SUFFIX .exe X87_PRECISIONS 53 64)
 
@@ -273,10 +274,12 @@ edgekit_cross_build(win32
 set(win64_runner "")
 if(EDGEKIT_WINE AND EDGEKIT_WINE64)
   set(win64_runner ${wine_run})
+else()
+  message(STATUS "Cross build win64: not run here, no wine64 (packages wine, wine64)")
 endif()
 edgekit_cross_build(win64
   TOOLCHAIN x86_64-w64-mingw32.cmake SUFFIX .mexw64 ARCHIVE win64
-  NEEDS EDGEKIT_MINGW64_CXX EDGEKIT_MINGW64_OBJDUMP INSTALL ${mingw_packages}
+  NEEDS EDGEKIT_MINGW64_CXX EDGEKIT_MINGW64_OBJDUMP PACKAGES ${mingw_packages}
   CHECK ${binary_checks}/check-windows.sh ${EDGEKIT_MINGW64_OBJDUMP} x86-64 ${windows_defs}
   RUNNER ${win64_runner} PROGRAM_SUFFIX .exe KERNEL_TESTS)
 
@@ -292,7 +295,7 @@ foreach(mac maci64 maca64)
   edgekit_cross_build(${mac}
     TOOLCHAIN ${arch}-apple-macos.cmake SUFFIX .mex${mac} ARCHIVE ${mac}
     NEEDS EDGEKIT_CLANGXX EDGEKIT_LD64_LLD EDGEKIT_LLVM_OTOOL EDGEKIT_LLVM_NM EDGEKIT_LLVM_OBJDUMP
-    INSTALL "clang, lld and llvm"
+    PACKAGES "clang, lld and llvm"
     CHECK ${binary_checks}/check-macos.sh ${EDGEKIT_LLVM_OTOOL} ${EDGEKIT_LLVM_NM}
           ${EDGEKIT_LLVM_OBJDUMP} ${arch} ${min_version}
     CONFIGURE -DEDGEKIT_MACOS_MIN_VERSION=${min_version})
@@ -306,10 +309,12 @@ if(EDGEKIT_AARCH64_CXX AND EDGEKIT_QEMU_AARCH64)
   get_filename_component(aarch64_bin_dir ${EDGEKIT_AARCH64_CXX} DIRECTORY)
   get_filename_component(aarch64_root ${aarch64_bin_dir}/../aarch64-linux-gnu ABSOLUTE)
   set(aarch64_runner ${EDGEKIT_QEMU_AARCH64} -L ${aarch64_root})
+else()
+  message(STATUS "Cross build aarch64: not run here, no qemu-aarch64 (package qemu-user)")
 endif()
 edgekit_cross_build(aarch64
   TOOLCHAIN aarch64-linux-gnu.cmake SUFFIX .mexa64
   NEEDS EDGEKIT_AARCH64_CXX EDGEKIT_AARCH64_OBJDUMP EDGEKIT_READELF
-  INSTALL "g++-aarch64-linux-gnu"
+  PACKAGES "g++-aarch64-linux-gnu"
   CHECK ${binary_checks}/check-linux.sh ${EDGEKIT_READELF} ${EDGEKIT_AARCH64_OBJDUMP} aarch64
   RUNNER ${aarch64_runner} KERNEL_TESTS)
