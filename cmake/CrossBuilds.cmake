@@ -83,9 +83,11 @@ find_program(EDGEKIT_AARCH64_CXX aarch64-linux-gnu-g++)
 find_program(EDGEKIT_AARCH64_OBJDUMP aarch64-linux-gnu-objdump)
 find_program(EDGEKIT_READELF readelf)
 find_program(EDGEKIT_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
-# GoogleTest's sources, which Debian's libgtest-dev ships, built for each
-# platform that runs the kernel tests.
-find_path(EDGEKIT_GOOGLETEST_SOURCE googletest/CMakeLists.txt PATHS /usr/src/googletest
+# GoogleTest's sources, which Debian's libgtest-dev ships in src/googletest
+# under the system prefix, built for each platform that runs the kernel tests.
+set(googletest_places ${CMAKE_SYSTEM_PREFIX_PATH})
+list(TRANSFORM googletest_places APPEND /src/googletest)
+find_path(EDGEKIT_GOOGLETEST_SOURCE googletest/CMakeLists.txt PATHS ${googletest_places}
           NO_DEFAULT_PATH)
 
 set(EDGEKIT_MACI64_MIN_VERSION 10.13 CACHE STRING "Oldest Intel macOS the modules run on")
