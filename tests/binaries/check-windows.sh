@@ -19,10 +19,12 @@ shift 5
 case $machine in
   i386)
     format=pei-i386
+    magic="010b	(PE32)"
     expected_exports="_mexFunction mexFunction "
     ;;
   x86-64)
     format=pei-x86-64
+    magic="020b	(PE32+)"
     expected_exports="mexFunction "
     ;;
   *) echo "check-windows.sh: unknown machine $machine"; exit 2 ;;
@@ -42,6 +44,7 @@ for module in "$@"; do
   fi
   headers=$("$objdump" -p "$file")
   grep -q "file format $format\$" <<<"$headers" || problems+=" not a PE file for $machine;"
+  grep -qF "$magic" <<<"$headers" || problems+=" optional header is not ${magic#*	};"
   grep -A8 '^Characteristics' <<<"$headers" | grep -qw DLL || problems+=" not a DLL;"
   # Export table: [Ordinal/Name Pointer] rows give the names, the Export
   # Address Table rows the addresses.
@@ -90,7 +93,7 @@ for module in "$@"; do
     echo "FAIL $module:$problems"
     status=1
   else
-    echo "PASS $module: $machine; exports $names; imports $dlls; $arithmetic"
+    echo "PASS $module: ${magic#*	} $machine DLL; exports $names; imports $dlls; $arithmetic"
   fi
 done
 exit $status
