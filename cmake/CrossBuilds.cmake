@@ -96,8 +96,13 @@ set(EDGEKIT_MACA64_MIN_VERSION 11.0 CACHE STRING "Oldest Apple silicon macOS the
 # Under Wine, headless, in one prefix of this build's own (64-bit, running
 # 32-bit programs too), made once before the tests.
 set(wine_run ${PROJECT_SOURCE_DIR}/tests/cross/wine-run.sh ${cross_dir}/wineprefix)
+if(EDGEKIT_WINE64)
+  set(wine_arch win64)
+else()
+  set(wine_arch win32)
+endif()
 if(BUILD_TESTING AND EDGEKIT_WINE)
-  add_test(NAME wine_start COMMAND ${wine_run} boot)
+  add_test(NAME wine_start COMMAND ${wine_run} boot ${wine_arch})
   add_test(NAME wine_stop COMMAND ${wine_run} stop)
   set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
   set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
