@@ -30,6 +30,7 @@
 extern "C" {
 #endif
 
+/* Every class a user can pass. */
 typedef enum {
   testhostDouble,
   testhostSingle,
@@ -37,7 +38,16 @@ typedef enum {
   testhostLogical,
   testhostInt32,
   testhostCell,
-  testhostStruct
+  testhostStruct,
+  testhostInt8,
+  testhostUint8,
+  testhostInt16,
+  testhostUint16,
+  testhostUint32,
+  testhostInt64,
+  testhostUint64,
+  testhostFunctionHandle,
+  testhostClassCount
 } testhostClass;
 
 enum {
@@ -49,6 +59,13 @@ enum {
 /* A new array of the given class, m x n, zero-filled, its data allocated to
  * exactly m * n elements (none when empty or with testhostNoData). */
 TESTHOST_MX_API mxArray *testhostNewArray(testhostClass cls, size_t m, size_t n, int flags);
+/* A new array with ndims (2 or more) dimensions: dims[0] rows, and mxGetN
+ * the product of the others, as the host counts them. Otherwise as above. */
+TESTHOST_MX_API mxArray *testhostNewArrayDims(testhostClass cls, int ndims, const size_t *dims,
+                                              int flags);
+/* The bytes of one element of the class (a pointer for cell, struct and
+ * function handle arrays, as the host stores them). */
+TESTHOST_MX_API size_t testhostElementSize(testhostClass cls);
 /* A new real m x n double matrix holding values (m * n of them, column-major). */
 TESTHOST_MX_API mxArray *testhostNewDouble(size_t m, size_t n, const double *values);
 /* The imaginary part of a complex array, or null. */
