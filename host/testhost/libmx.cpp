@@ -1,6 +1,10 @@
 // The test host's array library: arrays of every class a user can pass,
 // allocated exactly to size so that a read past the end is caught by the
-// sanitizers, and a log of every host call.
+// sanitizers, and a log of every host call. Modules may be called from
+// several threads at once: each thread keeps its own log, while the count of
+// live arrays is one for the process, since an array made on one thread may
+// be destroyed on another.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +25,8 @@ struct mxArray_tag {
 
 namespace {
 
-std::vector<testhostCall> callLog;
-int liveArrays = 0;
+thread_local std::vector<testhostCall> callLog;
+std::atomic<int> liveArrays{0};
 
 // Each class as the host names and numbers it, and the size of its elements.
 struct ClassInfo {

@@ -71,7 +71,7 @@ TESTHOST_MX_API mxArray *testhostNewDouble(size_t m, size_t n, const double *val
 /* The imaginary part of a complex array, or null. */
 TESTHOST_MX_API double *testhostImaginary(const mxArray *array);
 TESTHOST_MX_API void testhostDestroy(mxArray *array);
-/* Arrays made by the host (either way) and not yet destroyed. */
+/* Arrays made by the host (either way) and not yet destroyed, by any thread. */
 TESTHOST_MX_API int testhostLiveArrays(void);
 
 typedef struct {
@@ -80,6 +80,7 @@ typedef struct {
   long long m, n;       /* size arguments of mxCreateDoubleMatrix_700 */
 } testhostCall;
 
+/* The log is the calling thread's own: the host calls made on it. */
 TESTHOST_MX_API void testhostClearLog(void);
 TESTHOST_MX_API int testhostLogLength(void);
 TESTHOST_MX_API testhostCall testhostLogEntry(int index);
@@ -90,7 +91,8 @@ TESTHOST_MX_API void testhostRecord(const char *function, const mxArray *array, 
 typedef void (*testhostEntry)(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
 
 /* Calls entry as the host does. Returns 0 when it returned, 1 when it raised
- * an error (its identifier and message are then kept until the next call). */
+ * an error (its identifier and message are then kept until the thread's next
+ * call). Threads may call modules at once; each has its own error state. */
 TESTHOST_MEX_API int testhostCallModule(testhostEntry entry, int nlhs, mxArray *plhs[], int nrhs,
                                         const mxArray *prhs[]);
 TESTHOST_MEX_API const char *testhostErrorId(void);
