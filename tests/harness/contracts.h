@@ -55,8 +55,7 @@ struct InputContract {
   const char *name;
   std::vector<testhostClass> classes;  // accepted; any other raises classReason
   const char *classReason;
-  bool matrixOnly;           // more than two dimensions raises notMatrix
-  const char *dataFunction;  // the host call that gives the gateway its elements
+  bool matrixOnly;  // more than two dimensions raises notMatrix
 };
 
 struct OutputContract {
@@ -83,8 +82,18 @@ struct ModuleContract {
   Outputs (*reference)(const std::vector<ArrayData> &inputs, int nlhs);
 };
 
-// Inline, like the rows that copy it: so it is initialized before them.
+// Inline, like the rows that copy them: so they are initialized before them.
 inline const std::vector<testhostClass> doubleOnly = {testhostDouble};
+// Every class double holds exactly.
+inline const std::vector<testhostClass> imageClasses = {
+    testhostDouble, testhostSingle, testhostLogical, testhostInt8,  testhostUint8,
+    testhostInt16,  testhostUint16, testhostInt32,   testhostUint32};
+
+// The host call that gives a module an input's elements: mxGetPr for
+// doubles, mxGetData for every other class.
+inline const char *dataFunction(const ArrayData &input) {
+  return input.cls == testhostDouble ? "mxGetPr" : "mxGetData";
+}
 
 // --- the modules ---------------------------------------------------------------
 
@@ -112,9 +121,9 @@ inline Outputs bisampleReference(const std::vector<ArrayData> &in, int) {
 
 inline const ModuleContract bisampleContract = {
     "bisample",
-    {{"X", doubleOnly, "notDouble", false, "mxGetPr"},
-     {"Y", doubleOnly, "notDouble", false, "mxGetPr"},
-     {"I", doubleOnly, "notDouble", false, "mxGetPr"}},
+    {{"X", doubleOnly, "notDouble", false},
+     {"Y", doubleOnly, "notDouble", false},
+     {"I", imageClasses, "imageClass", true}},
     {{"V", 0, 0, 0, false}},
     {{"shortY", {1, elementsOf}, atLeast, {0, elementsOf}, 0, {}}},
     {0, 2},
@@ -136,10 +145,10 @@ inline Outputs limitxyReference(const std::vector<ArrayData> &in, int nlhs) {
 
 inline const ModuleContract limitxyContract = {
     "limitxy",
-    {{"X", doubleOnly, "notDouble", false, "mxGetPr"},
-     {"Y", doubleOnly, "notDouble", false, "mxGetPr"},
-     {"W", doubleOnly, "notDouble", false, "mxGetPr"},
-     {"H", doubleOnly, "notDouble", false, "mxGetPr"}},
+    {{"X", doubleOnly, "notDouble", false},
+     {"Y", doubleOnly, "notDouble", false},
+     {"W", doubleOnly, "notDouble", false},
+     {"H", doubleOnly, "notDouble", false}},
     {{"XC", 0, 0, 0, true}, {"YC", 0, 0, 0, true}},
     {{"shortY", {1, elementsOf}, atLeast, {0, elementsOf}, 0, {}},
      {"emptyBound", {2, elementsOf}, atLeast, {noInput, elementsOf}, 1, {{{0, elementsOf}, 1}}},
@@ -165,11 +174,11 @@ inline Outputs profcostReference(const std::vector<ArrayData> &in, int nlhs) {
 
 inline const ModuleContract profcostContract = {
     "profcost",
-    {{"X", doubleOnly, "notDouble", false, "mxGetPr"},
-     {"Y", doubleOnly, "notDouble", false, "mxGetPr"},
-     {"P", doubleOnly, "notDouble", false, "mxGetPr"},
-     {"R", doubleOnly, "notDouble", false, "mxGetPr"},
-     {"I", doubleOnly, "notDouble", false, "mxGetPr"}},
+    {{"X", doubleOnly, "notDouble", true},
+     {"Y", doubleOnly, "notDouble", true},
+     {"P", doubleOnly, "notDouble", true},
+     {"R", doubleOnly, "notDouble", false},
+     {"I", imageClasses, "imageClass", true}},
     {{"COST", noInput, 1, 1, false}, {"PICKS", noInput, 8, 1, true}},
     {{"tooManyProfiles", {0, rowsOf}, atMost, {noInput, rowsOf}, 8, {}},
      {"tooManySamples", {0, columnsOf}, atMost, {noInput, columnsOf}, 51, {}},

@@ -78,7 +78,7 @@ void hostCallsOfAValidCall() {
       expected.push_back(dataOfOutput(static_cast<long long>(o)));
     }
     for (size_t k = 0; k < in.size(); ++k) {
-      expected.push_back(dataOf(module->inputs[k].dataFunction, in[k]));
+      expected.push_back(dataOf(harness::dataFunction(data[k]), in[k]));
     }
     const int before = failedChecks;
     checkHostCalls(expected, call);
