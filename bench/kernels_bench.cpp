@@ -126,6 +126,42 @@ void benchSamplingOurs(benchmark::State &state, std::int32_t size, std::int32_t 
   setPointCounters(state, points);
 }
 
+// The same points on the same image held as uint8 (its values scaled to
+// 0..255) or as single, beside that image as double: what the narrow classes
+// save in memory traffic.
+void benchSamplingClass(benchmark::State &state, std::int32_t size, std::int32_t points,
+                        Pattern pattern, KernelPath path, ImageClass elements) {
+  if (!kernelPathAvailable(path)) {
+    state.SkipWithError("path not available on this processor");
+    return;
+  }
+  SamplingCase &data = samplingCase(size, points, pattern);
+  static std::vector<std::uint8_t> bytes;
+  static std::vector<float> singles;
+  static std::vector<double> wholes;
+  static std::int32_t convertedSize = 0;
+  if (convertedSize != size) {
+    bytes.resize(data.image.size());
+    singles.resize(data.image.size());
+    wholes.resize(data.image.size());
+    for (std::size_t k = 0; k < data.image.size(); ++k) {
+      bytes[k] = static_cast<std::uint8_t>(data.image[k] * 255.0);
+      singles[k] = static_cast<float>(bytes[k]);
+      wholes[k] = bytes[k];
+    }
+    convertedSize = size;
+  }
+  const void *elementData = elements == imageUint8    ? static_cast<const void *>(bytes.data())
+                            : elements == imageSingle ? static_cast<const void *>(singles.data())
+                                                      : static_cast<const void *>(wholes.data());
+  const ImageView image = {size, size, elementData, elements};
+  for (auto _ : state) {
+    sampleBilinearPointsOn(path, image, data.x.data(), data.y.data(), points, data.samples.data());
+    benchmark::ClobberMemory();
+  }
+  setPointCounters(state, points);
+}
+
 // Reads both coordinate arrays and writes one array of results: the traffic of
 // a sampling call without its image reads.
 void benchSamplingStream(benchmark::State &state, std::int32_t size, std::int32_t points,
@@ -327,6 +363,23 @@ void registerAll() {
                                      pattern)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
+      }
+    }
+  }
+  for (const std::int32_t size : {1024, 4096}) {
+    for (const Pattern pattern : {denseGrid, uniformRandom}) {
+      for (const ImageClass elements : {imageDouble, imageUint8, imageSingle}) {
+        const char *className = elements == imageUint8    ? "uint8"
+                                : elements == imageSingle ? "single"
+                                                          : "double";
+        const std::string name = "bisample-class/" + std::to_string(size) + "/1000000/" +
+                                 patternName(pattern) + "/" + className + "/";
+        for (const KernelPath path : allPaths()) {
+          benchmark::RegisterBenchmark((name + kernelPathName(path)).c_str(), benchSamplingClass,
+                                       size, 1000000, pattern, path, elements)
+              ->Unit(benchmark::kMicrosecond)
+              ->UseRealTime();
+        }
       }
     }
   }
