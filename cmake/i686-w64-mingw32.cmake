@@ -11,7 +11,7 @@ find_program(EDGEKIT_DLLTOOL NAMES ${EDGEKIT_MINGW_PREFIX}-dlltool)
 find_program(EDGEKIT_OBJDUMP NAMES ${EDGEKIT_MINGW_PREFIX}-objdump)
 
 # Arithmetic on the x87 unit, as the host runs it: no SSE math. Where the
-# kernels round is set in mex/CMakeLists.txt.
+# kernels round is set in core/ (x87_rounding.h, CMakeLists.txt).
 set(CMAKE_C_FLAGS_INIT "-mfpmath=387")
 set(CMAKE_CXX_FLAGS_INIT "-mfpmath=387")
 

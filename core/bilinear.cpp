@@ -2,6 +2,7 @@
 
 #include "kernels.h"
 #include "kernel_paths.h"
+#include "x87_rounding.h"
 
 namespace edgekit {
 
@@ -18,7 +19,8 @@ double sampleBilinear(MatrixView image, double x, double y) {
   double sum = 0.0;
   for (int dk = 0; dk < 2; ++dk) {
     const double k = fx + dk;
-    const double a = std::fabs(x - k);
+    double a = std::fabs(x - k);
+    EDGEKIT_ROUND_TO_DOUBLE(a);
     // Strict: a column at distance exactly 1 is never read, which keeps
     // x = cols inside the image and a non-finite element there out of the sum.
     if (!(a < 1.0) || k < 1.0 || k > image.cols) {
@@ -27,13 +29,16 @@ double sampleBilinear(MatrixView image, double x, double y) {
     const std::int32_t column = static_cast<std::int32_t>(k) - 1;
     for (int dl = 0; dl < 2; ++dl) {
       const double l = fy + dl;
-      const double b = std::fabs(y - l);
+      double b = std::fabs(y - l);
+      EDGEKIT_ROUND_TO_DOUBLE(b);
       if (!(b < 1.0) || l < 1.0 || l > image.rows) {
         continue;
       }
       const std::int32_t row = static_cast<std::int32_t>(l) - 1;
-      const double w = (1.0 - a) * (1.0 - b);
+      double w = (1.0 - a) * (1.0 - b);
+      EDGEKIT_ROUND_TO_DOUBLE(w);
       sum = sum + w * image.data[row + column * image.rows];
+      EDGEKIT_ROUND_TO_DOUBLE(sum);
     }
   }
   return sum;
