@@ -26,7 +26,7 @@ double sampleBilinear(MatrixView image, double x, double y) {
     if (!(a < 1.0) || k < 1.0 || k > image.cols) {
       continue;
     }
-    const std::int32_t column = static_cast<std::int32_t>(k) - 1;
+    const std::int32_t column = EDGEKIT_WHOLE_TO_INT32(k) - 1;
     for (int dl = 0; dl < 2; ++dl) {
       const double l = fy + dl;
       double b = std::fabs(y - l);
@@ -34,7 +34,7 @@ double sampleBilinear(MatrixView image, double x, double y) {
       if (!(b < 1.0) || l < 1.0 || l > image.rows) {
         continue;
       }
-      const std::int32_t row = static_cast<std::int32_t>(l) - 1;
+      const std::int32_t row = EDGEKIT_WHOLE_TO_INT32(l) - 1;
       double w = (1.0 - a) * (1.0 - b);
       EDGEKIT_ROUND_TO_DOUBLE(w);
       sum = sum + w * image.data[row + column * image.rows];
