@@ -9,7 +9,9 @@
 //             us per call, a batch of calls per repetition.
 //
 // Prints the median over the repetitions, and a hash of every output's bits
-// so that two builds' runs can be seen to compute the same.
+// so that two builds' runs on one platform can be seen to compute the same
+// (the inputs come from the platform's own library, so they differ between
+// platforms).
 //
 // Usage: module_timing <module-dir> <suffix> <53|64|native> [repetitions]
 #include <algorithm>
