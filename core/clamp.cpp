@@ -1,5 +1,5 @@
-#include "kernels.h"
 #include "kernel_paths.h"
+#include "kernels.h"
 
 namespace edgekit {
 

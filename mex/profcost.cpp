@@ -17,7 +17,10 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   requireDoubleArray(call, IN_Y, "Y");
   requireDoubleArray(call, IN_P, "P");
   requireDoubleArray(call, IN_R, "R");
-  requireDoubleArray(call, IN_I, "I");
+  const edgekit::ImageClass elements = requireImage(call, IN_I, "I");
+  requireMatrix(call, IN_X, "X", "profiles are the rows of a matrix, samples its columns");
+  requireMatrix(call, IN_Y, "Y", "pass the row coordinates laid out like X");
+  requireMatrix(call, IN_P, "P", "pass one position value per sample, as a vector");
   const std::size_t profiles = mxGetM(prhs[IN_X]);
   const std::size_t samples = mxGetN(prhs[IN_X]);
   char message[160];
@@ -32,10 +35,15 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
                   edgekit::maxProfileSamples);
     rejectInput(call, "tooManySamples", message);
   }
-  requireElements(call, IN_Y, "Y", profiles * samples, "shortY", "pairing with X");
+  requireElements(call, IN_Y, "Y", profiles * samples, "shortY", "one for each element of X");
   if (profiles > 0) {
     if (samples >= 7) {
-      requireElements(call, IN_P, "P", samples - 3, "shortP", "the searched positions of X");
+      char what[160];
+      std::snprintf(what, sizeof what,
+                    "the position value of each sample position searched for an edge (0 to %zu "
+                    "for X's %zu columns)",
+                    samples - 4, samples);
+      requireElements(call, IN_P, "P", samples - 3, "shortP", what);
     }
     requireElements(call, IN_R, "R", 1, "emptyR", "the reference value");
   }
@@ -58,7 +66,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const double *y = mxGetPr(prhs[IN_Y]);
   const double *positionValues = mxGetPr(prhs[IN_P]);
   const double *ref = mxGetPr(prhs[IN_R]);
-  const edgekit::MatrixView image = {rows, cols, mxGetPr(prhs[IN_I])};
+  const edgekit::ImageView image = {rows, cols, imageElements(prhs[IN_I], elements), elements};
 
   cost[0] = edgekit::profileEdgeCost(x, y, positionValues, ref, image, picks);
 }

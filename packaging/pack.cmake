@@ -7,7 +7,8 @@
 set(folder edgekit)
 set(stage ${WORK_DIR}/${folder})
 file(REMOVE_RECURSE ${stage})
-file(MAKE_DIRECTORY ${stage})
+get_filename_component(archive_dir ${ARCHIVE} DIRECTORY)
+file(MAKE_DIRECTORY ${stage} ${archive_dir})
 
 foreach(module bisample limitxy profcost)
   if(NOT EXISTS ${MODULE_DIR}/${module}${SUFFIX})
