@@ -12,8 +12,8 @@ namespace {
 // converted to double when it is read.
 template <class Element>
 double sampleAt(std::int32_t rows, std::int32_t cols, const Element *data, double x, double y) {
-  const double fx = std::floor(x);
-  const double fy = std::floor(y);
+  const double fx = EDGEKIT_FLOOR(x);
+  const double fy = EDGEKIT_FLOOR(y);
   // A point whose floor lies outside [0, cols] x [0, rows] has no neighbour in
   // the image. The same test turns away NaN, infinities and values too large
   // for the 32-bit indices below.

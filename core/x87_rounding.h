@@ -15,18 +15,22 @@
 // copy and go on using the unrounded register.
 //
 // EDGEKIT_WHOLE_TO_INT32(k) converts a whole-number double in the int32
-// range. A C++ conversion truncates, which on the unit means a control-word
-// load before and after each fistp, and those stalled the optimised kernels
-// (docs/performance.md). A whole number converts exactly in any rounding
-// mode, so one fistp in the host's mode gives the same integer.
+// range, and EDGEKIT_FLOOR(x) is std::floor. Truncating a conversion and
+// rounding down a floor each take a control-word load before and after on
+// the unit, and those stalled the optimised kernels (docs/performance.md).
+// Both work in the host's rounding mode instead: a whole number converts
+// exactly in any mode, so one fistp gives the same integer; frndint gives
+// floor(x) or the next whole number up, and one comparison tells which.
 #ifndef EDGEKIT_CORE_X87_ROUNDING_H
 #define EDGEKIT_CORE_X87_ROUNDING_H
 
+#include <cmath>
 #include <cstdint>
 
 #if defined(__i386__) && !defined(__SSE2_MATH__)
 #define EDGEKIT_ROUND_TO_DOUBLE(v) __asm__("" : "+m"(v))
 #define EDGEKIT_WHOLE_TO_INT32(k) edgekit::x87WholeToInt32(k)
+#define EDGEKIT_FLOOR(x) edgekit::x87Floor(x)
 namespace edgekit {
 inline std::int32_t x87WholeToInt32(double whole) {
   std::int32_t result;
@@ -34,10 +38,17 @@ inline std::int32_t x87WholeToInt32(double whole) {
   __asm__("fistpl %0" : "=m"(result) : "t"(whole) : "st");
   return result;
 }
+// NaN and infinities come back as they are, -0.0 too.
+inline double x87Floor(double x) {
+  double whole;
+  __asm__("frndint" : "=t"(whole) : "0"(x));
+  return whole > x ? whole - 1.0 : whole;
+}
 }  // namespace edgekit
 #else
 #define EDGEKIT_ROUND_TO_DOUBLE(v) static_cast<void>(0)
 #define EDGEKIT_WHOLE_TO_INT32(k) static_cast<std::int32_t>(k)
+#define EDGEKIT_FLOOR(x) std::floor(x)
 #endif
 
 #endif
