@@ -6,7 +6,7 @@ set(EDGEKIT_MINGW_PREFIX i686-w64-mingw32 CACHE STRING "Prefix of the mingw-w64 
 set(EDGEKIT_MINGW_THREADS win32)
 
 # Arithmetic on the x87 unit, as the host runs it: no SSE math. Where the
-# kernels round is set in mex/CMakeLists.txt.
+# kernels round is set in core/ (x87_rounding.h, CMakeLists.txt).
 set(CMAKE_C_FLAGS_INIT "-mfpmath=387")
 set(CMAKE_CXX_FLAGS_INIT "-mfpmath=387")
 

@@ -2,12 +2,14 @@
 
 #include "kernel_paths.h"
 #include "kernels.h"
+#include "x87_rounding.h"
 
 namespace edgekit {
 
 double edgeResponse(const double *samples, int position) {
   const double *s = samples + position;
-  const double difference = ((s[-2] + 2.0 * s[-1]) - 2.0 * s[1]) - s[2];
+  double difference = ((s[-2] + 2.0 * s[-1]) - 2.0 * s[1]) - s[2];
+  EDGEKIT_ROUND_TO_DOUBLE(difference);
   return std::fabs(difference);
 }
 
@@ -30,8 +32,10 @@ namespace {
 double costOfPicks(std::int32_t profiles, const double *ref, const double *picks) {
   double cost = 0.0;
   for (std::int32_t q = 0; q < profiles; ++q) {
-    const double deviation = picks[q] - ref[0];
+    double deviation = picks[q] - ref[0];
+    EDGEKIT_ROUND_TO_DOUBLE(deviation);
     cost = cost + deviation * deviation;
+    EDGEKIT_ROUND_TO_DOUBLE(cost);
   }
   return cost;
 }

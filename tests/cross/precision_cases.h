@@ -280,6 +280,54 @@ inline std::vector<Case> precisionCases() {
        &profcostContract,
        signallingNaN,
        {stepX, rowOf({1, 1, 1, 1, 1, 1, 1}), stepP, scalarOf(2), rowOf({0, 0, 0, 0, 1, 1, 1})}});
+
+  // bisample within one pixel before the first row or column, at coordinates
+  // of full precision from 2^-11 to 1/2: the distance 1 - x then needs more
+  // bits than a double has, so it rounds when stored, but no more than the x87
+  // unit has, so it rounds only there.
+  for (int c = 0; c < 6; ++c) {
+    const int rows = imageShapes[c][0], cols = imageShapes[c][1];
+    const int points = 2000;
+    Matrix x{40, points / 40, {}}, y{40, points / 40, {}};
+    for (int k = 0; k < points; ++k) {
+      const double fx = std::fabs(random.mantissa(-11, -2));
+      const double fy = std::fabs(random.mantissa(-11, -2));
+      x.values.push_back(random.below(2) == 0 ? fx : random.coordinate(cols));
+      y.values.push_back(random.below(2) == 0 ? fy : random.coordinate(rows));
+    }
+    cases.push_back({caseName(bisampleContract, "border/" + std::to_string(c)),
+                     &bisampleContract,
+                     samplesRoundedPerTerm,
+                     {x, y, randomImage(random, rows, cols, -2, 2)}});
+  }
+  // profcost where two responses differ by less than half a unit in the last
+  // place: a spike of 2^e at position p gives 2^(e+1) at p - 1 and, with
+  // -eps * 2^e at p + 3, 2^(e+1) (1 + eps / 2) at p + 1. Rounded they tie and
+  // p - 1 wins; unrounded, p + 1 would. A small reference of full precision
+  // makes every deviation round too.
+  for (int c = 0; c < 20; ++c) {
+    const int profiles = 8, samples = 15;
+    Matrix image{profiles, samples, std::vector<double>(profiles * samples, 0.0)};
+    Matrix x{profiles, samples, {}}, y{profiles, samples, {}};
+    for (int q = 0; q < profiles; ++q) {
+      const int p = 4 + random.below(4);
+      const double spike = std::ldexp(1.0, random.below(7) - 3);
+      image.values[static_cast<size_t>(q + p * profiles)] = spike;
+      image.values[static_cast<size_t>(q + (p + 3) * profiles)] =
+          -std::ldexp(spike, -53 - random.below(9));
+    }
+    for (int j = 0; j < samples; ++j) {
+      for (int q = 0; q < profiles; ++q) {
+        x.values.push_back(j + 1);
+        y.values.push_back(q + 1);
+      }
+    }
+    cases.push_back(
+        {caseName(profcostContract, "tied/" + std::to_string(c)),
+         &profcostContract,
+         picksRoundedPerTerm,
+         {x, y, positionValues(samples), scalarOf(std::fabs(random.mantissa(-8, -2))), image}});
+  }
   return cases;
 }
 
