@@ -10,7 +10,9 @@ shift
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
 # No Mono or Gecko installers, no display: console programs need neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No debugger either: a program that faults ends with an error instead of
+# waiting in winedbg, which would keep the wineserver, and the tests, waiting.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 case $1 in
   boot)
