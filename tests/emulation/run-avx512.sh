@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# Runs a statically linked x86-64 Linux program on an emulated processor with
+# AVX-512 (Bochs, whose interpreter implements EVEX; qemu's does not), so that
+# the AVX-512 paths run on machines without it. Boots Debian's own kernel from
+# an ISO whose initramfs holds emulation_init.c as /init and the program; the
+# program's output comes back on the serial port, and its exit status is ours.
+#
+#   tests/emulation/run-avx512.sh [--work DIR] [--timeout SECONDS] [--cpu MODEL]
+#                                 [--memory MB] PROGRAM [ARGUMENT...]
+#
+# --work: folder for the kernel cache, images and logs (default
+# build-emulation/ in the checkout). --timeout: limit for the whole run,
+# boot included (default 900). --cpu: a Bochs model with AVX-512 (default
+# corei7_skylake_x; Bochs 2.7's tigerlake stalls the kernel early in its boot). Exit status: the program's (128 +
+# signal if a signal ended it); 124 when the time ran out; 125 when the
+# emulation itself failed (the Bochs log and the console are kept in the work
+# folder).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+work=$root/build-emulation
+timeout=900
+cpu=corei7_skylake_x
+memory=512
+while [ $# -gt 0 ]; do
+  case $1 in
+    --work) work=$2; shift 2 ;;
+    --timeout) timeout=$2; shift 2 ;;
+    --cpu) cpu=$2; shift 2 ;;
+    --memory) memory=$2; shift 2 ;;
+    --) shift; break ;;
+    -*) echo "run-avx512.sh: unknown option $1" >&2; exit 125 ;;
+    *) break ;;
+  esac
+done
+if [ $# -lt 1 ]; then
+  sed -n '7,8p' "$0" >&2
+  exit 125
+fi
+program=$1
+shift
+
+fail() {
+  echo "run-avx512.sh: $*" >&2
+  exit 125
+}
+
+# Each tool with the Debian package that brings it (scripts/packages/emulation.txt).
+need() {
+  local path=$1 package=$2
+  if [ "${path#/}" != "$path" ]; then
+    [ -e "$path" ] || fail "$path is missing: install the Debian package $package (scripts/install-deps.sh)"
+  else
+    command -v "$path" >/dev/null ||
+      fail "$path is missing: install the Debian package $package (scripts/install-deps.sh)"
+  fi
+}
+need bochs-bin bochs
+need /usr/share/bochs/BIOS-bochs-latest bochsbios
+need /usr/share/bochs/VGABIOS-lgpl-latest vgabios
+need /usr/lib/ISOLINUX/isolinux.bin isolinux
+need /usr/lib/syslinux/modules/bios/ldlinux.c32 syslinux-common
+need genisoimage genisoimage
+need cpio cpio
+need gcc gcc
+need readelf binutils
+need apt-get apt
+need dpkg-deb dpkg
+
+[ -f "$program" ] || fail "no program $program"
+if ! readelf -h "$program" 2>/dev/null | grep -q 'Machine:.*X86-64'; then
+  fail "$program is not an x86-64 ELF program"
+fi
+if readelf -l "$program" | grep -q 'INTERP'; then
+  fail "$program is dynamically linked; link it with -static (the machine has no libraries)"
+fi
+
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+
+# Debian's current kernel, unpacked from its package without installing it;
+# only the image is taken.
+kernel_dir=$work/kernel
+kernel_version=$(apt-cache depends linux-image-amd64 2>/dev/null |
+  sed -n 's/^ *Depends: linux-image-\(.*-amd64\)$/\1/p' | head -n 1)
+if [ -z "$kernel_version" ]; then
+  kernel_version=$(find "$kernel_dir" -name 'vmlinuz-*' -printf '%f\n' 2>/dev/null |
+    sed 's/^vmlinuz-//' | sort -V | tail -n 1)
+  [ -n "$kernel_version" ] ||
+    fail "apt-cache knows no linux-image-amd64; run apt-get update first"
+fi
+kernel=$kernel_dir/vmlinuz-$kernel_version
+if [ ! -f "$kernel" ]; then
+  mkdir -p "$kernel_dir/download"
+  (cd "$kernel_dir/download" && apt-get download -q "linux-image-$kernel_version" >&2) ||
+    fail "could not download linux-image-$kernel_version"
+  dpkg-deb --fsys-tarfile "$kernel_dir"/download/linux-image-"$kernel_version"_*.deb |
+    tar -x -O "./boot/vmlinuz-$kernel_version" >"$kernel.part"
+  mv "$kernel.part" "$kernel"
+  rm -rf "$kernel_dir/download"
+fi
+
+init=$work/emulation_init
+if [ ! -x "$init" ] || [ "$here/emulation_init.c" -nt "$init" ]; then
+  gcc -O2 -static -Wall -Wextra -o "$init.part" "$here/emulation_init.c"
+  mv "$init.part" "$init"
+fi
+
+run=$(mktemp -d "$work/run.XXXXXX")
+bochs_pid=""
+finish() {
+  if [ -n "$bochs_pid" ] && kill -0 "$bochs_pid" 2>/dev/null; then
+    kill "$bochs_pid" 2>/dev/null || true
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      kill -0 "$bochs_pid" 2>/dev/null || break
+      sleep 0.2
+    done
+    kill -9 "$bochs_pid" 2>/dev/null || true
+    wait "$bochs_pid" 2>/dev/null || true
+  fi
+}
+trap finish EXIT
+trap 'exit 125' INT TERM
+
+# The initramfs: /init, /program and its arguments, NUL-terminated.
+mkdir -p "$run/initramfs" "$run/iso/isolinux"
+cp "$init" "$run/initramfs/init"
+cp "$program" "$run/initramfs/program"
+chmod 755 "$run/initramfs/init" "$run/initramfs/program"
+if [ $# -gt 0 ]; then
+  printf '%s\0' "$@" >"$run/initramfs/arguments"
+else
+  : >"$run/initramfs/arguments"
+fi
+(cd "$run/initramfs" && find . -mindepth 1 | LC_ALL=C sort |
+  cpio --quiet -o -H newc --owner 0:0 >"$run/iso/initrd.cpio")
+
+# isolinux boots straight into the kernel, console on the first serial port.
+# Bochs 2.7 reports XSAVE sizes the kernel rejects for the compacted format
+# (XSAVEC, XSAVES) and for protection keys (no size for PKRU), and the kernel
+# then turns XSAVE, and with it AVX, off: clearcpuid hides those four
+# features, and the kernel keeps the standard format with the AVX-512 state.
+cp /usr/lib/ISOLINUX/isolinux.bin /usr/lib/syslinux/modules/bios/ldlinux.c32 "$run/iso/isolinux/"
+cp "$kernel" "$run/iso/vmlinuz"
+cat >"$run/iso/isolinux/isolinux.cfg" <<EOF
+DEFAULT run
+PROMPT 0
+TIMEOUT 0
+LABEL run
+  KERNEL /vmlinuz
+  APPEND initrd=/initrd.cpio console=ttyS0,115200 panic=-1 rdinit=/init clearcpuid=321,323,515,516 quiet $EXTRA_KERNEL_ARGS
+EOF
+genisoimage -quiet -o "$run/boot.iso" -b isolinux/isolinux.bin -c isolinux/boot.cat \
+  -no-emul-boot -boot-load-size 4 -boot-info-table -J -R "$run/iso" ||
+  fail "genisoimage could not make the boot image"
+rm -rf "$run/initramfs" "$run/iso"
+
+cat >"$run/bochsrc" <<EOF
+display_library: sdl2
+megs: $memory
+cpu: model=$cpu, count=1, ips=400000000, reset_on_triple_fault=0
+clock: sync=none, time0=local
+romimage: file=/usr/share/bochs/BIOS-bochs-latest
+vgaromimage: file=/usr/share/bochs/VGABIOS-lgpl-latest
+ata0: enabled=1, ioaddr1=0x1f0, ioaddr2=0x3f0, irq=14
+ata0-master: type=cdrom, path="$run/boot.iso", status=inserted
+boot: cdrom
+com1: enabled=1, mode=file, dev="$run/console.txt"
+mouse: enabled=0
+sound: driver=dummy
+speaker: enabled=0
+log: $run/bochs.log
+panic: action=fatal
+error: action=report
+info: action=ignore
+debug: action=ignore
+EOF
+
+: >"$run/console.txt"
+start_ns=$(date +%s%N)
+# Debian's Bochs has its debugger built in and stops at its prompt: the
+# command file lets it run.
+printf 'continue\nquit\n' >"$run/debugger.rc"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy bochs-bin -q -f "$run/bochsrc" -rc "$run/debugger.rc" </dev/null >"$run/bochs.out" 2>&1 &
+bochs_pid=$!
+
+# Wait for the sentinel, Bochs ending, a kernel panic or the time limit.
+outcome=timeout
+deadline=$((SECONDS + timeout))
+while [ $SECONDS -lt $deadline ]; do
+  if grep -q '^EMULATION-EXIT [0-9]*' "$run/console.txt"; then
+    outcome=exited
+    break
+  fi
+  if grep -q 'Kernel panic' "$run/console.txt"; then
+    outcome=panic
+    break
+  fi
+  if ! kill -0 "$bochs_pid" 2>/dev/null; then
+    grep -q '^EMULATION-EXIT [0-9]*' "$run/console.txt" && outcome=exited || outcome=bochs
+    break
+  fi
+  sleep 0.5
+done
+# Power-off normally ends Bochs by itself; give it a moment, then stop it.
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  kill -0 "$bochs_pid" 2>/dev/null || break
+  sleep 0.2
+done
+finish
+elapsed_ms=$((($(date +%s%N) - start_ns) / 1000000))
+elapsed=$((elapsed_ms / 1000)).$((elapsed_ms % 1000 / 100))
+
+# The program's output: the console between the two sentinels.
+tr -d '\r' <"$run/console.txt" >"$run/console.lf"
+sed -n '/^EMULATION-START$/,/^EMULATION-EXIT /p' "$run/console.lf" | sed '1d;/^EMULATION-EXIT /d'
+case $outcome in
+  exited)
+    status=$(sed -n 's/^EMULATION-EXIT \([0-9]*\).*/\1/p' "$run/console.lf" | head -n 1)
+    echo "run-avx512.sh: $(basename "$program") exited with $status on $cpu after ${elapsed}s" >&2
+    rm -rf "$run"
+    exit "$status"
+    ;;
+  timeout)
+    echo "run-avx512.sh: no exit after ${timeout}s; console and Bochs log in $run" >&2
+    exit 124
+    ;;
+  panic)
+    echo "run-avx512.sh: the kernel panicked; console in $run/console.lf" >&2
+    tail -n 20 "$run/console.lf" >&2
+    exit 125
+    ;;
+  *)
+    echo "run-avx512.sh: Bochs ended without the program's exit status; log in $run" >&2
+    tail -n 20 "$run/bochs.out" >&2
+    exit 125
+    ;;
+esac
