@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Runs a statically linked x86-64 Linux program on an emulated processor with
 # AVX-512 (Bochs, whose interpreter implements EVEX; qemu's does not), so that
-# the AVX-512 paths run on machines without it. Boots Debian's own kernel from
-# an ISO whose initramfs holds emulation_init.c as /init and the program; the
-# program's output comes back on the serial port, and its exit status is ours.
+# the AVX-512 paths run on machines without it. Boots Debian's own kernel,
+# decompressed beforehand (kernel_entry.s), from an ISO whose initramfs holds
+# emulation_init.c as /init and the program; the program's output comes back
+# on the serial port, and its exit status is ours.
 #
 #   tests/emulation/run-avx512.sh [--work DIR] [--timeout SECONDS] [--cpu MODEL]
-#                                 [--memory MB] PROGRAM [ARGUMENT...]
+#                                 [--memory MB] [--verbose] PROGRAM [ARGUMENT...]
 #
 # --work: folder for the kernel cache, images and logs (default
-# build-emulation/ in the checkout). --timeout: limit for the whole run,
-# boot included (default 900). --cpu: a Bochs model with AVX-512 (default
-# corei7_skylake_x; Bochs 2.7's tigerlake stalls the kernel early in its boot). Exit status: the program's (128 +
-# signal if a signal ended it); 124 when the time ran out; 125 when the
-# emulation itself failed (the Bochs log and the console are kept in the work
-# folder).
+# build-emulation/ in the checkout). --timeout: limit for the whole run, boot
+# included (default 900). --cpu: a Bochs model with AVX-512 (default
+# corei7_skylake_x; Bochs 2.7's tigerlake stalls the kernel early in its
+# boot). --memory: the machine's memory in MiB (default 512). --verbose: the
+# kernel's messages too, and the whole console on standard output.
+#
+# Exit status: the program's (128 + the signal if a signal ended it); 124 when
+# the time ran out; 125 when the emulation itself failed (the Bochs log and
+# the console are kept in the work folder).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -23,19 +27,21 @@ work=$root/build-emulation
 timeout=900
 cpu=corei7_skylake_x
 memory=512
+kernel_log=quiet
 while [ $# -gt 0 ]; do
   case $1 in
     --work) work=$2; shift 2 ;;
     --timeout) timeout=$2; shift 2 ;;
     --cpu) cpu=$2; shift 2 ;;
     --memory) memory=$2; shift 2 ;;
+    --verbose) kernel_log="loglevel=7"; shift ;;
     --) shift; break ;;
     -*) echo "run-avx512.sh: unknown option $1" >&2; exit 125 ;;
     *) break ;;
   esac
 done
 if [ $# -lt 1 ]; then
-  sed -n '7,8p' "$0" >&2
+  sed -n '9,10p' "$0" >&2
   exit 125
 fi
 program=$1
@@ -65,6 +71,9 @@ need genisoimage genisoimage
 need cpio cpio
 need gcc gcc
 need readelf binutils
+need objcopy binutils
+need as binutils
+need xz xz-utils
 need apt-get apt
 need dpkg-deb dpkg
 
@@ -99,6 +108,44 @@ if [ ! -f "$kernel" ]; then
     tar -x -O "./boot/vmlinuz-$kernel_version" >"$kernel.part"
   mv "$kernel.part" "$kernel"
   rm -rf "$kernel_dir/download"
+fi
+
+# The kernel's decompressor would spend minutes of emulation on xz: the
+# kernel is decompressed here instead, and the boot image is the kernel's own
+# real-mode setup followed by kernel_entry.s and the kernel's memory image
+# (objcopy of the decompressed ELF, from its load address on), which
+# kernel_entry.s moves into place and enters.
+boot=$kernel_dir/boot-$kernel_version
+if [ ! -f "$boot" ] || [ "$here/kernel_entry.s" -nt "$boot" ]; then
+  header_field() { od -An -t "u$2" -j "$1" -N "$2" "$kernel" | tr -d ' '; }
+  setup_sectors=$(header_field $((0x1f1)) 1)
+  [ "$setup_sectors" -ne 0 ] || setup_sectors=4
+  setup_bytes=$(((setup_sectors + 1) * 512))
+  payload_offset=$(header_field $((0x248)) 4)
+  payload_length=$(header_field $((0x24c)) 4)
+  unpacked=$kernel_dir/unpacked
+  rm -rf "$unpacked"
+  mkdir -p "$unpacked"
+  head -c $((setup_bytes + payload_offset + payload_length)) "$kernel" | tail -c "$payload_length" |
+    xz -dc --single-stream >"$unpacked/vmlinux" ||
+    fail "the kernel's payload is not xz; this runner only unpacks xz kernels"
+  entry=$(readelf -h "$unpacked/vmlinux" | sed -n 's/^ *Entry point address: *//p')
+  load=$(readelf -lW "$unpacked/vmlinux" | awk '$1 == "LOAD" { print $4; exit }')
+  objcopy -O binary "$unpacked/vmlinux" "$unpacked/memory.bin"
+  as --64 --defsym "kernel_entry=$entry" --defsym "kernel_load=$load" \
+    --defsym "image_bytes=$(stat -c %s "$unpacked/memory.bin")" \
+    -o "$unpacked/kernel_entry.o" "$here/kernel_entry.s"
+  ld -m elf_x86_64 -Ttext=0x100000 -e start --oformat binary -o "$unpacked/kernel_entry.bin" \
+    "$unpacked/kernel_entry.o"
+  head -c "$setup_bytes" "$kernel" >"$unpacked/boot"
+  cat "$unpacked/kernel_entry.bin" "$unpacked/memory.bin" >>"$unpacked/boot"
+  # The setup header's syssize: the protected-mode part, in 16-byte units.
+  paragraphs=$((($(stat -c %s "$unpacked/boot") - setup_bytes + 15) / 16))
+  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((paragraphs & 255)) \
+    $((paragraphs >> 8 & 255)) $((paragraphs >> 16 & 255)) $((paragraphs >> 24)))" |
+    dd of="$unpacked/boot" bs=1 seek=$((0x1f4)) conv=notrunc status=none
+  mv "$unpacked/boot" "$boot"
+  rm -rf "$unpacked"
 fi
 
 init=$work/emulation_init
@@ -142,14 +189,14 @@ fi
 # then turns XSAVE, and with it AVX, off: clearcpuid hides those four
 # features, and the kernel keeps the standard format with the AVX-512 state.
 cp /usr/lib/ISOLINUX/isolinux.bin /usr/lib/syslinux/modules/bios/ldlinux.c32 "$run/iso/isolinux/"
-cp "$kernel" "$run/iso/vmlinuz"
+cp "$boot" "$run/iso/vmlinuz"
 cat >"$run/iso/isolinux/isolinux.cfg" <<EOF
 DEFAULT run
 PROMPT 0
 TIMEOUT 0
 LABEL run
   KERNEL /vmlinuz
-  APPEND initrd=/initrd.cpio console=ttyS0,115200 panic=-1 rdinit=/init clearcpuid=321,323,515,516 quiet $EXTRA_KERNEL_ARGS
+  APPEND initrd=/initrd.cpio console=ttyS0,115200 panic=-1 rdinit=/init clearcpuid=321,323,515,516 $kernel_log
 EOF
 genisoimage -quiet -o "$run/boot.iso" -b isolinux/isolinux.bin -c isolinux/boot.cat \
   -no-emul-boot -boot-load-size 4 -boot-info-table -J -R "$run/iso" ||
@@ -214,7 +261,11 @@ elapsed=$((elapsed_ms / 1000)).$((elapsed_ms % 1000 / 100))
 
 # The program's output: the console between the two sentinels.
 tr -d '\r' <"$run/console.txt" >"$run/console.lf"
-sed -n '/^EMULATION-START$/,/^EMULATION-EXIT /p' "$run/console.lf" | sed '1d;/^EMULATION-EXIT /d'
+if [ "$kernel_log" = quiet ]; then
+  sed -n '/^EMULATION-START$/,/^EMULATION-EXIT /p' "$run/console.lf" | sed '1d;/^EMULATION-EXIT /d'
+else
+  cat "$run/console.lf"
+fi
 case $outcome in
   exited)
     status=$(sed -n 's/^EMULATION-EXIT \([0-9]*\).*/\1/p' "$run/console.lf" | head -n 1)
