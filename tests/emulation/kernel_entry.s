@@ -16,7 +16,7 @@ start:
         cli
         lgdt    gdt_descriptor
         movl    %esi, %ebp
-        # The image overlaps its destination from above: move it from its end.
+        # The image lies below its destination and overlaps it: move it from its end.
         movl    $image_start + image_bytes - 4, %esi
         movl    $kernel_load + image_bytes - 4, %edi
         movl    $image_bytes / 4, %ecx

@@ -101,13 +101,14 @@ if [ -z "$kernel_version" ]; then
 fi
 kernel=$kernel_dir/vmlinuz-$kernel_version
 if [ ! -f "$kernel" ]; then
-  mkdir -p "$kernel_dir/download"
-  (cd "$kernel_dir/download" && apt-get download -q "linux-image-$kernel_version" >&2) ||
+  mkdir -p "$kernel_dir"
+  download=$(mktemp -d "$kernel_dir/download.XXXXXX")
+  (cd "$download" && timeout 600 apt-get download -q "linux-image-$kernel_version" >&2) ||
     fail "could not download linux-image-$kernel_version"
-  dpkg-deb --fsys-tarfile "$kernel_dir"/download/linux-image-"$kernel_version"_*.deb |
-    tar -x -O "./boot/vmlinuz-$kernel_version" >"$kernel.part"
-  mv "$kernel.part" "$kernel"
-  rm -rf "$kernel_dir/download"
+  dpkg-deb --fsys-tarfile "$download"/linux-image-"$kernel_version"_*.deb |
+    tar -x -O "./boot/vmlinuz-$kernel_version" >"$download/vmlinuz"
+  mv "$download/vmlinuz" "$kernel"
+  rm -rf "$download"
 fi
 
 # The kernel's decompressor would spend minutes of emulation on xz: the
@@ -123,15 +124,14 @@ if [ ! -f "$boot" ] || [ "$here/kernel_entry.s" -nt "$boot" ]; then
   setup_bytes=$(((setup_sectors + 1) * 512))
   payload_offset=$(header_field $((0x248)) 4)
   payload_length=$(header_field $((0x24c)) 4)
-  unpacked=$kernel_dir/unpacked
-  rm -rf "$unpacked"
-  mkdir -p "$unpacked"
+  unpacked=$(mktemp -d "$kernel_dir/unpacked.XXXXXX")
   head -c $((setup_bytes + payload_offset + payload_length)) "$kernel" | tail -c "$payload_length" |
     xz -dc --single-stream >"$unpacked/vmlinux" ||
     fail "the kernel's payload is not xz; this runner only unpacks xz kernels"
   entry=$(readelf -h "$unpacked/vmlinux" | sed -n 's/^ *Entry point address: *//p')
   load=$(readelf -lW "$unpacked/vmlinux" | awk '$1 == "LOAD" { print $4; exit }')
   objcopy -O binary "$unpacked/vmlinux" "$unpacked/memory.bin"
+  truncate -s %4 "$unpacked/memory.bin"  # kernel_entry.s moves it in 4-byte steps
   as --64 --defsym "kernel_entry=$entry" --defsym "kernel_load=$load" \
     --defsym "image_bytes=$(stat -c %s "$unpacked/memory.bin")" \
     -o "$unpacked/kernel_entry.o" "$here/kernel_entry.s"
@@ -141,7 +141,7 @@ if [ ! -f "$boot" ] || [ "$here/kernel_entry.s" -nt "$boot" ]; then
   cat "$unpacked/kernel_entry.bin" "$unpacked/memory.bin" >>"$unpacked/boot"
   # The setup header's syssize: the protected-mode part, in 16-byte units.
   paragraphs=$((($(stat -c %s "$unpacked/boot") - setup_bytes + 15) / 16))
-  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((paragraphs & 255)) \
+  printf '%b' "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((paragraphs & 255)) \
     $((paragraphs >> 8 & 255)) $((paragraphs >> 16 & 255)) $((paragraphs >> 24)))" |
     dd of="$unpacked/boot" bs=1 seek=$((0x1f4)) conv=notrunc status=none
   mv "$unpacked/boot" "$boot"
@@ -150,8 +150,8 @@ fi
 
 init=$work/emulation_init
 if [ ! -x "$init" ] || [ "$here/emulation_init.c" -nt "$init" ]; then
-  gcc -O2 -static -Wall -Wextra -o "$init.part" "$here/emulation_init.c"
-  mv "$init.part" "$init"
+  gcc -O2 -static -Wall -Wextra -o "$init.$$" "$here/emulation_init.c"
+  mv "$init.$$" "$init"
 fi
 
 run=$(mktemp -d "$work/run.XXXXXX")
