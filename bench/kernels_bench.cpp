@@ -1,7 +1,8 @@
 // Kernel benchmarks, one process, the same data for every system of a case:
-// our kernels on each instruction-set path, the plain loop of the rule (the
-// plain path, one sampleBilinear call per point), OpenCV's remap with INTER_LINEAR when it
-// was found, and a streaming pass over the same bytes as the bandwidth floor.
+// our kernels on each instruction-set path, the plain path among them (the
+// loop of the rule, one sampleBilinear call per point), OpenCV's remap with
+// INTER_LINEAR when it was found, and a streaming pass over the same bytes as
+// the bandwidth floor.
 //
 // Names read family/image/points/pattern/system (bisample), family/pairs/system
 // (clamp) and profcost/system. Counter ns_per_pt is the time per point (per
@@ -23,6 +24,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #endif
+
+using namespace edgekit;  // the kernels under test
 
 namespace {
 
@@ -123,13 +126,37 @@ void benchSamplingOurs(benchmark::State &state, std::int32_t size, std::int32_t 
   setPointCounters(state, points);
 }
 
-void benchSamplingPlain(benchmark::State &state, std::int32_t size, std::int32_t points,
-                        Pattern pattern) {
+// The same points on the same image held as uint8 (its values scaled to
+// 0..255) or as single, beside that image as double: what the narrow classes
+// save in memory traffic.
+void benchSamplingClass(benchmark::State &state, std::int32_t size, std::int32_t points,
+                        Pattern pattern, KernelPath path, ImageClass elements) {
+  if (!kernelPathAvailable(path)) {
+    state.SkipWithError("path not available on this processor");
+    return;
+  }
   SamplingCase &data = samplingCase(size, points, pattern);
-  const MatrixView image = {size, size, data.image.data()};
+  static std::vector<std::uint8_t> bytes;
+  static std::vector<float> singles;
+  static std::vector<double> wholes;
+  static std::int32_t convertedSize = 0;
+  if (convertedSize != size) {
+    bytes.resize(data.image.size());
+    singles.resize(data.image.size());
+    wholes.resize(data.image.size());
+    for (std::size_t k = 0; k < data.image.size(); ++k) {
+      bytes[k] = static_cast<std::uint8_t>(data.image[k] * 255.0);
+      singles[k] = static_cast<float>(bytes[k]);
+      wholes[k] = bytes[k];
+    }
+    convertedSize = size;
+  }
+  const void *elementData = elements == imageUint8    ? static_cast<const void *>(bytes.data())
+                            : elements == imageSingle ? static_cast<const void *>(singles.data())
+                                                      : static_cast<const void *>(wholes.data());
+  const ImageView image = {size, size, elementData, elements};
   for (auto _ : state) {
-    sampleBilinearPointsOn(kernelPathPlain, image, data.x.data(), data.y.data(), points,
-                           data.samples.data());
+    sampleBilinearPointsOn(path, image, data.x.data(), data.y.data(), points, data.samples.data());
     benchmark::ClobberMemory();
   }
   setPointCounters(state, points);
@@ -226,17 +253,6 @@ void benchClampOurs(benchmark::State &state, std::int32_t pairs, KernelPath path
   setPointCounters(state, pairs);
 }
 
-void benchClampPlain(benchmark::State &state, std::int32_t pairs) {
-  ClampCase &data = clampCase(pairs);
-  const MatrixView x = {pairs, 1, data.x.data()};
-  for (auto _ : state) {
-    clampCoordinateArraysOn(kernelPathPlain, x, data.y.data(), clampBound, clampBound,
-                            data.clampedX.data(), data.clampedY.data());
-    benchmark::ClobberMemory();
-  }
-  setPointCounters(state, pairs);
-}
-
 // The same bytes copied: both inputs into both outputs.
 void benchClampStream(benchmark::State &state, std::int32_t pairs) {
   ClampCase &data = clampCase(pairs);
@@ -312,25 +328,12 @@ void benchProfileOurs(benchmark::State &state, KernelPath path) {
   setPointCounters(state, profiles * samplesPerProfile);
 }
 
-void benchProfilePlain(benchmark::State &state) {
-  ProfileCase &data = profileCase();
-  const MatrixView x = {profiles, samplesPerProfile, data.x.data()};
-  const MatrixView image = {profileImageSize, profileImageSize, data.image.data()};
-  for (auto _ : state) {
-    double picks[maxProfiles] = {};
-    double cost = profileEdgeCostOn(kernelPathPlain, x, data.y.data(), data.positions.data(),
-                                    data.ref, image, picks);
-    benchmark::DoNotOptimize(cost);
-    benchmark::DoNotOptimize(picks);
-  }
-  setPointCounters(state, profiles * samplesPerProfile);
-}
-
-// Every vector path this build has; one the processor lacks is reported as
-// skipped rather than timed.
-std::vector<KernelPath> vectorPaths() {
+// Every path this build has, the plain one first (the loop of the rule, one
+// point at a time); one the processor lacks is reported as skipped rather
+// than timed.
+std::vector<KernelPath> allPaths() {
   std::vector<KernelPath> paths;
-  for (int path = kernelPathSse2; path < kernelPathCount; ++path) {
+  for (int path = kernelPathPlain; path < kernelPathCount; ++path) {
     paths.push_back(static_cast<KernelPath>(path));
   }
   return paths;
@@ -344,11 +347,7 @@ void registerAll() {
       for (const Pattern pattern : {denseGrid, uniformRandom}) {
         const std::string name = "bisample/" + std::to_string(size) + "/" + std::to_string(points) +
                                  "/" + patternName(pattern) + "/";
-        benchmark::RegisterBenchmark((name + "plain").c_str(), benchSamplingPlain, size, points,
-                                     pattern)
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
-        for (const KernelPath path : vectorPaths()) {
+        for (const KernelPath path : allPaths()) {
           benchmark::RegisterBenchmark((name + kernelPathName(path)).c_str(), benchSamplingOurs,
                                        size, points, pattern, path)
               ->Unit(benchmark::kMicrosecond)
@@ -367,12 +366,26 @@ void registerAll() {
       }
     }
   }
+  for (const std::int32_t size : {1024, 4096}) {
+    for (const Pattern pattern : {denseGrid, uniformRandom}) {
+      for (const ImageClass elements : {imageDouble, imageUint8, imageSingle}) {
+        const char *className = elements == imageUint8    ? "uint8"
+                                : elements == imageSingle ? "single"
+                                                          : "double";
+        const std::string name = "bisample-class/" + std::to_string(size) + "/1000000/" +
+                                 patternName(pattern) + "/" + className + "/";
+        for (const KernelPath path : allPaths()) {
+          benchmark::RegisterBenchmark((name + kernelPathName(path)).c_str(), benchSamplingClass,
+                                       size, 1000000, pattern, path, elements)
+              ->Unit(benchmark::kMicrosecond)
+              ->UseRealTime();
+        }
+      }
+    }
+  }
   for (const std::int32_t pairs : {1000000, 10000000}) {
     const std::string name = "clamp/" + std::to_string(pairs) + "/";
-    benchmark::RegisterBenchmark((name + "plain").c_str(), benchClampPlain, pairs)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
-    for (const KernelPath path : vectorPaths()) {
+    for (const KernelPath path : allPaths()) {
       benchmark::RegisterBenchmark((name + kernelPathName(path)).c_str(), benchClampOurs, pairs,
                                    path)
           ->Unit(benchmark::kMicrosecond)
@@ -382,10 +395,7 @@ void registerAll() {
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
   }
-  benchmark::RegisterBenchmark("profcost/plain", benchProfilePlain)
-      ->Unit(benchmark::kMicrosecond)
-      ->UseRealTime();
-  for (const KernelPath path : vectorPaths()) {
+  for (const KernelPath path : allPaths()) {
     benchmark::RegisterBenchmark((std::string("profcost/") + kernelPathName(path)).c_str(),
                                  benchProfileOurs, path)
         ->Unit(benchmark::kMicrosecond)

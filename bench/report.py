@@ -74,6 +74,16 @@ def print_kernel_tables(context, medians, best):
         print(f"| {size}² | {int(points):,} | {pattern} | " + " | ".join(cells) +
               f" | {fmt(err, 4)} |")
     print()
+    classes = sorted({k[1:5] for k in medians if k[0] == "bisample-class"},
+                     key=lambda c: (int(c[0]), c[2], c[3]))
+    if classes:
+        print("| image | pattern | class | " + " | ".join(["plain", *paths]) + " |")
+        print("|---|---|---|" + "---:|" * (1 + len(paths)))
+        for size, points, pattern, cls in classes:
+            cells = [fmt(medians.get(("bisample-class", size, points, pattern, cls, s), {})
+                         .get("ns_per_pt")) for s in ["plain", *paths]]
+            print(f"| {size}² | {pattern} | {cls} | " + " | ".join(cells) + " |")
+        print()
     systems = ["plain", *paths, "stream"]
     print("| clamp pairs | " + " | ".join(systems) + " |")
     print("|---:|" + "---:|" * len(systems))

@@ -16,11 +16,10 @@ python=${PYTHON:-python3}
 out=$build/bench-results
 mkdir -p "$out"
 
-if [ ! -f "$build/build.ninja" ]; then
+if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
-cmake --build "$build" --target edgekit_bench bench_octave_modules \
-  bisample_octave limitxy_octave profcost_octave
+cmake --build "$build" --target edgekit_bench bench_octave_modules octave_modules
 
 # Repetitions give the medians; each case's systems run next to each other.
 taskset -c "$core" "$build/bench/edgekit_bench" \

@@ -1,45 +1,69 @@
 #include <cmath>
 
+#include "kernel_paths.h"
 #include "kernels.h"
-#include "paths.h"
+#include "x87_rounding.h"
 
-double sampleBilinear(MatrixView image, double x, double y) {
-  const double fx = std::floor(x);
-  const double fy = std::floor(y);
+namespace edgekit {
+
+namespace {
+
+// The rule for one point, on an image of any element class: each element is
+// converted to double when it is read.
+template <class Element>
+double sampleAt(std::int32_t rows, std::int32_t cols, const Element *data, double x, double y) {
+  const double fx = EDGEKIT_FLOOR(x);
+  const double fy = EDGEKIT_FLOOR(y);
   // A point whose floor lies outside [0, cols] x [0, rows] has no neighbour in
   // the image. The same test turns away NaN, infinities and values too large
   // for the 32-bit indices below.
-  if (!(fx >= 0.0 && fx <= image.cols && fy >= 0.0 && fy <= image.rows)) {
+  if (!(fx >= 0.0 && fx <= cols && fy >= 0.0 && fy <= rows)) {
     return 0.0;
   }
   // +0.0, so that an element of -0.0 samples as +0.0.
   double sum = 0.0;
   for (int dk = 0; dk < 2; ++dk) {
     const double k = fx + dk;
-    const double a = std::fabs(x - k);
+    double a = std::fabs(x - k);
+    EDGEKIT_ROUND_TO_DOUBLE(a);
     // Strict: a column at distance exactly 1 is never read, which keeps
     // x = cols inside the image and a non-finite element there out of the sum.
-    if (!(a < 1.0) || k < 1.0 || k > image.cols) {
+    if (!(a < 1.0) || k < 1.0 || k > cols) {
       continue;
     }
-    const std::int32_t column = static_cast<std::int32_t>(k) - 1;
+    const std::int32_t column = EDGEKIT_WHOLE_TO_INT32(k) - 1;
     for (int dl = 0; dl < 2; ++dl) {
       const double l = fy + dl;
-      const double b = std::fabs(y - l);
-      if (!(b < 1.0) || l < 1.0 || l > image.rows) {
+      double b = std::fabs(y - l);
+      EDGEKIT_ROUND_TO_DOUBLE(b);
+      if (!(b < 1.0) || l < 1.0 || l > rows) {
         continue;
       }
-      const std::int32_t row = static_cast<std::int32_t>(l) - 1;
-      const double w = (1.0 - a) * (1.0 - b);
-      sum = sum + w * image.data[row + column * image.rows];
+      const std::int32_t row = EDGEKIT_WHOLE_TO_INT32(l) - 1;
+      double w = (1.0 - a) * (1.0 - b);
+      EDGEKIT_ROUND_TO_DOUBLE(w);
+      sum = sum + w * static_cast<double>(data[row + column * rows]);
+      EDGEKIT_ROUND_TO_DOUBLE(sum);
     }
   }
   return sum;
 }
 
-void sampleBilinearPointsPlain(MatrixView image, const double *x, const double *y,
-                               std::int32_t count, double *samples) {
-  for (std::int32_t k = 0; k < count; ++k) {
-    samples[k] = sampleBilinear(image, x[k], y[k]);
-  }
+}  // namespace
+
+double sampleBilinear(MatrixView image, double x, double y) {
+  return sampleAt(image.rows, image.cols, image.data, x, y);
 }
+
+void sampleBilinearPointsPlain(ImageView image, const double *x, const double *y,
+                               std::int32_t count, double *samples) {
+  withElementType(image.elements, [&](auto zero) {
+    using Element = decltype(zero);
+    const Element *data = static_cast<const Element *>(image.data);
+    for (std::int32_t k = 0; k < count; ++k) {
+      samples[k] = sampleAt(image.rows, image.cols, data, x[k], y[k]);
+    }
+  });
+}
+
+}  // namespace edgekit

@@ -1,5 +1,7 @@
+#include "kernel_paths.h"
 #include "kernels.h"
-#include "paths.h"
+
+namespace edgekit {
 
 double clampCoordinate(double value, double upperBound) {
   // Ordered comparisons: a NaN on either side compares false and passes.
@@ -28,3 +30,5 @@ void clampCoordinateArraysPlain(MatrixView x, const double *y, double upperX, do
     clampedY[k] = clampCoordinate(y[k], upperY);
   }
 }
+
+}  // namespace edgekit

@@ -1,12 +1,33 @@
-// Chooses the instruction-set path of the array kernels once, from what the
-// processor reports, and routes every array call through it.
+// Chooses the instruction-set path of the array kernels from what the
+// processor reports, and routes every array call through it: the table below
+// says which form of each kernel a path runs.
+#include "kernel_paths.h"
 #include "kernels.h"
-#include "paths.h"
 
 #if EDGEKIT_HAVE_X86_64_PATHS
 #include <cpuid.h>
+#endif
 
+namespace edgekit {
 namespace {
+
+struct PathKernels {
+  SamplePoints samplePoints;
+  void (*clampArrays)(MatrixView x, const double *y, double upperX, double upperY, double *clampedX,
+                      double *clampedY);
+  // Null on the plain path, which rates each profile as soon as it is sampled.
+  PickEdges pickEdges;
+};
+
+#if EDGEKIT_HAVE_X86_64_PATHS
+const PathKernels pathKernels[kernelPathCount] = {
+    {sampleBilinearPointsPlain, clampCoordinateArraysPlain, nullptr},
+    {sampleBilinearPointsSse2, clampCoordinateArraysSse2, pickEdgesOneByOne},
+    {sampleBilinearPointsAvx2, clampCoordinateArraysAvx2, pickEdgesAvx2},
+    // Clamping is bound by memory traffic already at four lanes, and the
+    // pick runs four profiles at once (docs/performance.md).
+    {sampleBilinearPointsAvx512, clampCoordinateArraysAvx2, pickEdgesAvx2},
+};
 
 struct ProcessorFeatures {
   bool avx2;
@@ -38,44 +59,60 @@ ProcessorFeatures readProcessorFeatures() {
   features.avx512f = (xcr0 & zmmState) == zmmState && (ebx & (1u << 16)) != 0;
   return features;
 }
+#else
+const PathKernels pathKernels[kernelPathCount] = {
+    {sampleBilinearPointsPlain, clampCoordinateArraysPlain, nullptr},
+};
+#endif
 
-const ProcessorFeatures &processorFeatures() {
-  static const ProcessorFeatures features = readProcessorFeatures();
-  return features;
+// The chosen path plus one; 0 until the first call has chosen. A plain int
+// read and written atomically, constant-initialised, so concurrent first calls
+// need neither a lock nor a guarded static: each may detect, all store the
+// same value.
+int chosenPathPlusOne = 0;
+
+KernelPath choosePath() {
+  KernelPath chosen = kernelPathPlain;
+  for (int path = kernelPathPlain; path < kernelPathCount; ++path) {
+    if (kernelPathAvailable(static_cast<KernelPath>(path))) {
+      chosen = static_cast<KernelPath>(path);
+    }
+  }
+  return chosen;
 }
 
+const PathKernels &kernelsOf(KernelPath path) { return pathKernels[path]; }
+
 }  // namespace
-#endif
 
 bool kernelPathAvailable(KernelPath path) {
+#if EDGEKIT_HAVE_X86_64_PATHS
   switch (path) {
     case kernelPathPlain:
+    case kernelPathSse2:  // part of x86-64
       return true;
-#if EDGEKIT_HAVE_X86_64_PATHS
-    case kernelPathSse2:
-      return true;  // part of x86-64
     case kernelPathAvx2:
-      return processorFeatures().avx2;
-    case kernelPathAvx512:
-      // The AVX-512 path reuses the AVX2 kernels for clamping and picking.
-      return processorFeatures().avx2 && processorFeatures().avx512f;
-#endif
-    default:
-      return false;
+      return readProcessorFeatures().avx2;
+    case kernelPathAvx512Sampling: {
+      const ProcessorFeatures features = readProcessorFeatures();
+      return features.avx2 && features.avx512f;
+    }
+    case kernelPathCount:
+      break;
   }
+  return false;
+#else
+  return path == kernelPathPlain;
+#endif
 }
 
 KernelPath bestKernelPath() {
-  static const KernelPath best = [] {
-    KernelPath chosen = kernelPathPlain;
-    for (int path = kernelPathPlain; path < kernelPathCount; ++path) {
-      if (kernelPathAvailable(static_cast<KernelPath>(path))) {
-        chosen = static_cast<KernelPath>(path);
-      }
-    }
-    return chosen;
-  }();
-  return best;
+  int chosen = __atomic_load_n(&chosenPathPlusOne, __ATOMIC_RELAXED);
+  if (chosen == 0) {
+    chosen = choosePath() + 1;
+    __atomic_store_n(&chosenPathPlusOne, chosen, __ATOMIC_RELAXED);
+  }
+  return static_cast<KernelPath>(chosen - 1);
 }
 
 const char *kernelPathName(KernelPath path) {
@@ -86,53 +123,36 @@ const char *kernelPathName(KernelPath path) {
       return "sse2";
     case kernelPathAvx2:
       return "avx2";
-    case kernelPathAvx512:
+    case kernelPathAvx512Sampling:
       return "avx512";
-    default:
-      return "unknown";
+    case kernelPathCount:
+      break;
   }
+  return "unknown";
 }
 
-void sampleBilinearPointsOn(KernelPath path, MatrixView image, const double *x, const double *y,
+void sampleBilinearPointsOn(KernelPath path, ImageView image, const double *x, const double *y,
                             std::int32_t count, double *samples) {
-  switch (path) {
-#if EDGEKIT_HAVE_X86_64_PATHS
-    case kernelPathSse2:
-      sampleBilinearPointsSse2(image, x, y, count, samples);
-      return;
-    case kernelPathAvx2:
-      sampleBilinearPointsAvx2(image, x, y, count, samples);
-      return;
-    case kernelPathAvx512:
-      sampleBilinearPointsAvx512(image, x, y, count, samples);
-      return;
-#endif
-    default:
-      sampleBilinearPointsPlain(image, x, y, count, samples);
-      return;
-  }
+  kernelsOf(path).samplePoints(image, x, y, count, samples);
 }
 
 void clampCoordinateArraysOn(KernelPath path, MatrixView x, const double *y, double upperX,
                              double upperY, double *clampedX, double *clampedY) {
-  switch (path) {
-#if EDGEKIT_HAVE_X86_64_PATHS
-    case kernelPathSse2:
-      clampCoordinateArraysSse2(x, y, upperX, upperY, clampedX, clampedY);
-      return;
-    case kernelPathAvx2:
-    case kernelPathAvx512:
-      // Bound by memory traffic already at four lanes (docs/performance.md).
-      clampCoordinateArraysAvx2(x, y, upperX, upperY, clampedX, clampedY);
-      return;
-#endif
-    default:
-      clampCoordinateArraysPlain(x, y, upperX, upperY, clampedX, clampedY);
-      return;
-  }
+  kernelsOf(path).clampArrays(x, y, upperX, upperY, clampedX, clampedY);
 }
 
-void sampleBilinearPoints(MatrixView image, const double *x, const double *y, std::int32_t count,
+double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
+                         const double *positionValues, const double *ref, ImageView image,
+                         double *picks) {
+  const PathKernels &kernels = kernelsOf(path);
+  if (kernels.pickEdges == nullptr) {
+    return profileEdgeCostPlain(x, y, positionValues, ref, image, picks);
+  }
+  return profileEdgeCostSampledFirst(x, y, positionValues, ref, image, picks, kernels.samplePoints,
+                                     kernels.pickEdges);
+}
+
+void sampleBilinearPoints(ImageView image, const double *x, const double *y, std::int32_t count,
                           double *samples) {
   sampleBilinearPointsOn(bestKernelPath(), image, x, y, count, samples);
 }
@@ -141,3 +161,10 @@ void clampCoordinateArrays(MatrixView x, const double *y, double upperX, double 
                            double *clampedX, double *clampedY) {
   clampCoordinateArraysOn(bestKernelPath(), x, y, upperX, upperY, clampedX, clampedY);
 }
+
+double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
+                       const double *ref, ImageView image, double *picks) {
+  return profileEdgeCostOn(bestKernelPath(), x, y, positionValues, ref, image, picks);
+}
+
+}  // namespace edgekit

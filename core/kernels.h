@@ -3,10 +3,12 @@
 //
 // Every kernel trusts its caller for the limits stated at its declaration and
 // tests none of them; the gateways in mex/ check user input before calling.
-#ifndef IMAGEKIT_CORE_KERNELS_H
-#define IMAGEKIT_CORE_KERNELS_H
+#ifndef EDGEKIT_CORE_KERNELS_H
+#define EDGEKIT_CORE_KERNELS_H
 
 #include <cstdint>
+
+namespace edgekit {
 
 // Read-only view of a column-major matrix of doubles. Element (r, c), 1-based,
 // lies at data[(r - 1) + (c - 1) * rows]; rows * cols is below 2^31.
@@ -15,6 +17,34 @@ struct MatrixView {
   std::int32_t cols;
   const double *data;
 };
+
+// The element classes an image may hold besides double. Each converts to
+// double exactly, and an element is converted when it is read, so a result
+// on such an image is bit for bit the result on the image converted to double.
+enum ImageClass {
+  imageDouble,
+  imageSingle,
+  imageUint8,
+  imageInt8,
+  imageUint16,
+  imageInt16,
+  imageUint32,
+  imageInt32,
+  imageClassCount
+};
+
+// Read-only view of a column-major image whose elements are of the given
+// class, laid out as in MatrixView.
+struct ImageView {
+  std::int32_t rows;
+  std::int32_t cols;
+  const void *data;
+  ImageClass elements;
+};
+
+inline ImageView imageOf(MatrixView matrix) {
+  return ImageView{matrix.rows, matrix.cols, matrix.data, imageDouble};
+}
 
 constexpr int maxProfiles = 8;
 constexpr int maxProfileSamples = 51;
@@ -29,10 +59,15 @@ constexpr int maxProfileSamples = 51;
 // coordinate pair is safe; a point farther than one pixel out gives +0.0.
 double sampleBilinear(MatrixView image, double x, double y);
 
-// samples[k] = sampleBilinear(image, x[k], y[k]) for every k < count; x, y
-// and samples hold at least count doubles.
-void sampleBilinearPoints(MatrixView image, const double *x, const double *y, std::int32_t count,
+// samples[k] = sampleBilinear(image, x[k], y[k]) for every k < count, the
+// image's elements converted to double; x, y and samples hold at least count
+// doubles.
+void sampleBilinearPoints(ImageView image, const double *x, const double *y, std::int32_t count,
                           double *samples);
+inline void sampleBilinearPoints(MatrixView image, const double *x, const double *y,
+                                 std::int32_t count, double *samples) {
+  sampleBilinearPoints(imageOf(image), x, y, count, samples);
+}
 
 // value clamped into [1, upperBound]: the lower bound first, then the upper,
 // both strict comparisons, so NaN values and NaN bounds change nothing and an
@@ -65,38 +100,52 @@ void pickEdge(const double *samples, int count, const double *positionValues, do
 // elements in y, x.cols - 3 in positionValues when x.cols >= 7, and one in ref
 // when x.rows >= 1.
 double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
-                       const double *ref, MatrixView image, double *picks);
+                       const double *ref, ImageView image, double *picks);
+inline double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
+                              const double *ref, MatrixView image, double *picks) {
+  return profileEdgeCost(x, y, positionValues, ref, imageOf(image), picks);
+}
 
 // Instruction-set paths of the array kernels (sampleBilinearPoints,
 // clampCoordinateArrays, profileEdgeCost). Every path gives the same bits as
-// the rule one element at a time, which is kernelPathPlain and the only path
-// outside x86-64. kernelPathSse2 runs on every x86-64 processor, kernelPathAvx2
-// where the processor has AVX2, kernelPathAvx512 where it has AVX-512F too
-// (eight points per step in sampling; the other kernels as on AVX2). The array
-// kernels run on bestKernelPath().
+// the rule one element at a time, which is kernelPathPlain, the only path
+// outside x86-64. The array kernels run on bestKernelPath().
 enum KernelPath {
-  kernelPathPlain,
-  kernelPathSse2,
-  kernelPathAvx2,
-  kernelPathAvx512,
+  kernelPathPlain,           // one element at a time, on every processor
+  kernelPathSse2,            // two lanes; every x86-64 processor has SSE2
+  kernelPathAvx2,            // four lanes, where the processor has AVX2
+  kernelPathAvx512Sampling,  // sampling on eight lanes (AVX-512F), the rest as on AVX2
   kernelPathCount
 };
 
 // Whether this build has the path and this processor can run it.
 bool kernelPathAvailable(KernelPath path);
-// The fastest available path, chosen once from the processor's features.
+// The fastest available path, chosen on first use from the processor's
+// features; safe to call from several threads at once.
 KernelPath bestKernelPath();
 // "plain", "sse2", "avx2" or "avx512".
 const char *kernelPathName(KernelPath path);
 
 // The array kernels on a given path, which must be available; same contracts
 // as above.
-void sampleBilinearPointsOn(KernelPath path, MatrixView image, const double *x, const double *y,
+void sampleBilinearPointsOn(KernelPath path, ImageView image, const double *x, const double *y,
                             std::int32_t count, double *samples);
 void clampCoordinateArraysOn(KernelPath path, MatrixView x, const double *y, double upperX,
                              double upperY, double *clampedX, double *clampedY);
 double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
-                         const double *positionValues, const double *ref, MatrixView image,
+                         const double *positionValues, const double *ref, ImageView image,
                          double *picks);
+
+inline void sampleBilinearPointsOn(KernelPath path, MatrixView image, const double *x,
+                                   const double *y, std::int32_t count, double *samples) {
+  sampleBilinearPointsOn(path, imageOf(image), x, y, count, samples);
+}
+inline double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
+                                const double *positionValues, const double *ref, MatrixView image,
+                                double *picks) {
+  return profileEdgeCostOn(path, x, y, positionValues, ref, imageOf(image), picks);
+}
+
+}  // namespace edgekit
 
 #endif

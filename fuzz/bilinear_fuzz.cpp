@@ -1,15 +1,20 @@
 // sampleBilinear, and sampleBilinearPoints on every instruction-set path this
 // processor runs, on any image (0 x 0 up to 32 x 32, or one long row or
-// column) and any coordinate bits. Every sample must equal
-// the tent-weighted sum of reference.h: on the image inside the sampling
-// domain, with a constant-0 border outside it. The image is an exactly sized
-// heap copy, so a read of any element outside it is an AddressSanitizer report.
+// column) of any element class and any coordinate bits. Every sample must
+// equal the tent-weighted sum of reference.h on the image converted to
+// double: on the image inside the sampling domain, with a constant-0 border
+// outside it. The image is an exactly sized heap copy, so a read of any
+// element outside it is an AddressSanitizer report.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "fuzz_values.h"
+#include "kernel_paths.h"
 #include "kernels.h"
 #include "reference.h"
+
+using namespace edgekit;  // the kernels under test
 
 namespace {
 
@@ -26,6 +31,37 @@ void requireSample(const ReferenceImage &image, double x, double y, double sampl
                                                   : "sample outside the domain",
                 sample, expected);
   }
+}
+
+// The image as elements of its class, exactly sized: every fifth element from
+// the fuzzer (any bits for singles), the others a pattern; the double image
+// becomes their exact double values.
+struct TypedPixels {
+  std::unique_ptr<unsigned char[]> bytes;
+  ImageClass elements;
+};
+
+TypedPixels typedPixels(FuzzedDataProvider &input, ImageClass elements, double *pixels,
+                        std::size_t count) {
+  TypedPixels typed{nullptr, elements};
+  withElementType(elements, [&](auto zero) {
+    using Element = decltype(zero);
+    typed.bytes.reset(new unsigned char[count * sizeof(Element)]);
+    for (std::size_t k = 0; k < count; ++k) {
+      Element element;
+      if constexpr (static_cast<Element>(0.5) != 0) {  // single: any bits now and then
+        const std::uint32_t bits = k % 5 == 0 ? input.ConsumeIntegral<std::uint32_t>() : 0;
+        std::memcpy(&element, &bits, sizeof element);
+        element = k % 5 == 0 ? element : static_cast<Element>(static_cast<int>(k % 7) - 3);
+      } else {
+        element = k % 5 == 0 ? input.ConsumeIntegral<Element>()
+                             : static_cast<Element>(static_cast<int>(k % 7));
+      }
+      std::memcpy(typed.bytes.get() + k * sizeof(Element), &element, sizeof element);
+      pixels[k] = static_cast<double>(element);
+    }
+  });
+  return typed;
 }
 
 }  // namespace
@@ -60,6 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     const std::size_t at = input.ConsumeIntegralInRange<std::size_t>(0, elements - 1);
     pixels[at] = fuzzElement(input);
   }
+  // The class last, from the end of the input, where FuzzedDataProvider
+  // takes its integers.
+  const ImageClass elementClass =
+      static_cast<ImageClass>(input.ConsumeIntegralInRange<int>(0, imageClassCount - 1));
+  const TypedPixels typed = elementClass == imageDouble
+                                ? TypedPixels{nullptr, imageDouble}
+                                : typedPixels(input, elementClass, pixels.data(), elements);
+  const ImageView typedView = {
+      rows, cols,
+      elementClass == imageDouble ? static_cast<const void *>(pixels.data()) : typed.bytes.get(),
+      elementClass};
   const ExactDoubles original = exactDoubles(elements);
   if (elements > 0) {
     std::memcpy(original.data(), pixels.data(), elements * sizeof(double));
@@ -96,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
       continue;
     }
     const ExactDoubles samples = exactDoubles(count);
-    sampleBilinearPointsOn(static_cast<KernelPath>(path), view, x.data(), y.data(), count,
+    sampleBilinearPointsOn(static_cast<KernelPath>(path), typedView, x.data(), y.data(), count,
                            samples.data());
     for (int k = 0; k < count; ++k) {
       if (!sameResult(samples[k], referenceBilinear(image, x[k], y[k]))) {
@@ -110,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     }
   }
   const ExactDoubles samples = exactDoubles(count);
-  sampleBilinearPoints(view, x.data(), y.data(), count, samples.data());
+  sampleBilinearPoints(typedView, x.data(), y.data(), count, samples.data());
   for (int k = 0; k < count; ++k) {
     requireSample(image, x[k], y[k], samples[k]);
   }

@@ -11,12 +11,14 @@
 #include "kernels.h"
 #include "reference.h"
 
+using namespace edgekit;  // the kernels under test
+
 namespace {
 
 double fuzzBound(FuzzedDataProvider &input) {
   switch (input.ConsumeIntegralInRange(0, 3)) {
     case 0:
-      return doubleFromBits(input.ConsumeIntegral<std::uint64_t>());
+      return fromBits(input.ConsumeIntegral<std::uint64_t>());
     case 1:
       return specialValue(input);
     default:

@@ -1,7 +1,8 @@
 // What the fuzz targets share: turning fuzzer bytes into the doubles that
 // matter (bit patterns, special values, values a hair either side of a
 // boundary), buffers allocated to exactly their size so that AddressSanitizer
-// catches a read one element past them, and a loud failure.
+// catches a read one element past them, and a loud failure. Bit helpers are
+// the tests' own (tests/harness/bits.h).
 #ifndef EDGEKIT_FUZZ_VALUES_H
 #define EDGEKIT_FUZZ_VALUES_H
 
@@ -15,23 +16,7 @@
 #include <limits>
 #include <memory>
 
-inline double doubleFromBits(std::uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-inline std::uint64_t bitsOf(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-// Same result: the same bits, or both NaN (a NaN's payload is not part of any
-// result the kernels promise).
-inline bool sameResult(double a, double b) {
-  return (std::isnan(a) && std::isnan(b)) || bitsOf(a) == bitsOf(b);
-}
+#include "bits.h"
 
 // Values that break careless comparisons, conversions and index arithmetic.
 inline double specialValue(FuzzedDataProvider &input) {
@@ -39,8 +24,8 @@ inline double specialValue(FuzzedDataProvider &input) {
   static const double table[] = {
       std::numeric_limits<double>::quiet_NaN(),
       -std::numeric_limits<double>::quiet_NaN(),
-      doubleFromBits(0x7ff0000000000001ULL),  // signalling NaN
-      doubleFromBits(0xfff8000000000123ULL),  // negative NaN with a payload
+      fromBits(0x7ff0000000000001ULL),  // signalling NaN
+      fromBits(0xfff8000000000123ULL),  // negative NaN with a payload
       inf,
       -inf,
       0.0,
@@ -107,7 +92,7 @@ inline double nearWholeNumber(FuzzedDataProvider &input, double anchor) {
 inline double fuzzCoordinate(FuzzedDataProvider &input, std::int64_t extent) {
   switch (input.ConsumeIntegralInRange(0, 7)) {
     case 0:
-      return doubleFromBits(input.ConsumeIntegral<std::uint64_t>());
+      return fromBits(input.ConsumeIntegral<std::uint64_t>());
     case 1:
       return specialValue(input);
     default: {
@@ -122,7 +107,7 @@ inline double fuzzCoordinate(FuzzedDataProvider &input, std::int64_t extent) {
 inline double fuzzElement(FuzzedDataProvider &input) {
   switch (input.ConsumeIntegralInRange(0, 7)) {
     case 0:
-      return doubleFromBits(input.ConsumeIntegral<std::uint64_t>());
+      return fromBits(input.ConsumeIntegral<std::uint64_t>());
     case 1:
       return specialValue(input);
     case 2:
@@ -146,10 +131,6 @@ struct ExactDoubles {
 
 inline ExactDoubles exactDoubles(std::size_t count, std::size_t lead = 0) {
   return ExactDoubles{std::unique_ptr<double[]>(new double[lead + count]()), count, lead};
-}
-
-inline bool sameBits(const double *a, const double *b, std::size_t count) {
-  return count == 0 || std::memcmp(a, b, count * sizeof(double)) == 0;
 }
 
 // A broken guarantee: print what was seen and abort, so that libFuzzer keeps

@@ -1,8 +1,10 @@
 // One module, loaded from its built file the way the host loads it, called
 // through the test host with any input count, output count, classes, flags,
-// shapes and element counts, inside and outside every limit. Built once per
-// module: EDGEKIT_FUZZ_MODULE names it, EDGEKIT_FUZZ_MODULE_PATH is its file
-// (the environment variable of that name overrides it).
+// shapes, dimensions and element counts, inside and outside every limit.
+// Built once per module: EDGEKIT_FUZZ_MODULE names its row in the contract
+// table (tests/harness/contracts.h), which says what the call must do;
+// EDGEKIT_FUZZ_MODULE_PATH is its file (the environment variable of that name
+// overrides it).
 //
 // Every call must either succeed, exactly when no limit is broken, with its
 // outputs in all max(nlhs, 1) slots and the values of the rule in them, or
@@ -18,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "arrays.h"
+#include "contracts.h"
 #include "fuzz_values.h"
-#include "kernels.h"
 #include "mexloader.h"
-#include "reference.h"
 #include "testhost.h"
 
 #if defined(__has_feature)
@@ -38,21 +40,16 @@
 
 namespace {
 
-struct ModuleLimits {
-  const char *name;
-  int inputs;
-  int outputs;
-};
+using harness::ArrayData;
+using harness::ModuleContract;
 
-constexpr ModuleLimits moduleLimits[] = {{"bisample", 3, 1}, {"limitxy", 4, 2}, {"profcost", 5, 2}};
-
-const ModuleLimits &thisModule() {
-  for (const ModuleLimits &limits : moduleLimits) {
-    if (std::strcmp(limits.name, EDGEKIT_FUZZ_MODULE) == 0) {
-      return limits;
-    }
+const ModuleContract &thisModule() {
+  static const ModuleContract *module = harness::contractNamed(EDGEKIT_FUZZ_MODULE);
+  if (module == nullptr) {
+    std::fprintf(stderr, "no contract for %s\n", EDGEKIT_FUZZ_MODULE);
+    std::abort();
   }
-  std::abort();
+  return *module;
 }
 
 MexEntry entry = nullptr;
@@ -64,17 +61,12 @@ constexpr std::uint64_t positionLimit = INT32_MAX;
 constexpr std::uint64_t allocationLimit = 1 << 14;
 
 struct InputArray {
+  ArrayData data;  // what was made, values as the class stores them
   mxArray *array;
-  testhostClass cls;
-  int flags;
-  std::uint64_t rows;
-  std::uint64_t cols;
   bool owned;  // false when it repeats an earlier input
-  std::vector<double> realBefore;
+  std::vector<unsigned char> bytesBefore;
   std::vector<double> imaginaryBefore;
 };
-
-std::uint64_t elementCount(const InputArray &input) { return input.rows * input.cols; }
 
 // Rows or columns: small counts, the profile limits and either side of them,
 // and counts beyond 32-bit positions.
@@ -94,169 +86,118 @@ std::uint64_t fuzzExtent(FuzzedDataProvider &input) {
   }
 }
 
+testhostClass fuzzClass(FuzzedDataProvider &input) {
+  if (input.ConsumeIntegralInRange(0, 7) != 0) {
+    return testhostDouble;
+  }
+  // Any other class a user can pass.
+  return static_cast<testhostClass>(input.ConsumeIntegralInRange<int>(1, testhostClassCount - 1));
+}
+
+std::vector<std::size_t> fuzzDims(FuzzedDataProvider &input) {
+  switch (input.ConsumeIntegralInRange(0, 31)) {
+    case 0: {
+      // Rows and columns that fit 32 bits while their product does not.
+      static const std::size_t shapes[][2] = {
+          {65536, 32768}, {46341, 46341}, {2, std::size_t(1) << 30}, {std::size_t(1) << 30, 2}};
+      const auto &shape = shapes[input.ConsumeIntegralInRange(0, 3)];
+      return {shape[0], shape[1]};
+    }
+    case 1: {
+      // Three or four dimensions, the last not 1 (the host drops trailing
+      // singleton dimensions).
+      std::vector<std::size_t> dims(static_cast<std::size_t>(input.ConsumeIntegralInRange(3, 4)));
+      for (std::size_t &dim : dims) {
+        dim = input.ConsumeIntegralInRange(0, 5);
+      }
+      dims.back() = input.ConsumeIntegralInRange(2, 5);
+      return dims;
+    }
+    default: {
+      std::size_t rows = fuzzExtent(input);
+      std::size_t cols = fuzzExtent(input);
+      if (rows > positionLimit + 1 && cols > positionLimit + 1) {
+        cols = 1;  // keeps the product within 64 bits
+      }
+      const std::uint64_t count = std::uint64_t(rows) * cols;
+      const bool beyondLimits =
+          rows > positionLimit || cols > positionLimit || count > positionLimit;
+      if (count > allocationLimit && !beyondLimits) {
+        cols = allocationLimit / (rows == 0 ? 1 : rows);
+      }
+      return {rows, cols};
+    }
+  }
+}
+
 InputArray makeInput(FuzzedDataProvider &input) {
   InputArray made = {};
-  static const testhostClass otherClasses[] = {testhostSingle, testhostChar, testhostLogical,
-                                               testhostInt32,  testhostCell, testhostStruct};
-  made.cls = input.ConsumeIntegralInRange(0, 7) == 0 ? input.PickValueInArray(otherClasses)
-                                                     : testhostDouble;
+  ArrayData &data = made.data;
+  data.cls = fuzzClass(input);
   const int flagBits = input.ConsumeIntegralInRange(0, 15);
-  made.flags = (flagBits == 0 ? testhostSparse : 0) | (flagBits <= 2 ? testhostComplex : 0);
-  if (input.ConsumeIntegralInRange(0, 31) == 0) {
-    // Rows and columns that fit 32 bits while their product does not.
-    static const std::uint64_t shapes[][2] = {
-        {65536, 32768}, {46341, 46341}, {2, std::uint64_t(1) << 30}, {std::uint64_t(1) << 30, 2}};
-    const auto &shape = shapes[input.ConsumeIntegralInRange(0, 3)];
-    made.rows = shape[0];
-    made.cols = shape[1];
-  } else {
-    made.rows = fuzzExtent(input);
-    made.cols = fuzzExtent(input);
-    if (made.rows > positionLimit + 1 && made.cols > positionLimit + 1) {
-      made.cols = 1;  // keeps the product within 64 bits
-    }
-  }
-  const std::uint64_t count = elementCount(made);
-  const bool beyondLimits =
-      made.rows > positionLimit || made.cols > positionLimit || count > positionLimit;
-  if (count > allocationLimit && !beyondLimits) {
-    made.cols = allocationLimit / (made.rows == 0 ? 1 : made.rows);
-  }
-  const bool withData = elementCount(made) <= allocationLimit;
-  made.array = testhostNewArray(made.cls, made.rows, made.cols,
-                                made.flags | (withData ? 0 : testhostNoData));
-  made.owned = true;
-  if (made.cls == testhostDouble && withData) {
-    double *real = mxGetPr(made.array);
-    double *imaginary = testhostImaginary(made.array);
+  data.flags = (flagBits == 0 ? testhostSparse : 0) | (flagBits <= 2 ? testhostComplex : 0);
+  data.dims = fuzzDims(input);
+  const std::uint64_t count = harness::elementCount(data);
+  const bool withData = count <= allocationLimit;
+  if (!withData) {
+    data.flags |= testhostNoData;
+  } else if (harness::numericClass(data.cls) != nullptr) {
     // The first elements from the fuzzer, the rest a pattern of coordinates.
-    for (std::uint64_t k = 0; k < elementCount(made); ++k) {
-      real[k] = k < 64 ? fuzzCoordinate(input, 8) : 1.0 + static_cast<double>(k % 9) / 4.0;
-      if (imaginary != nullptr) {
-        imaginary[k] = std::numeric_limits<double>::quiet_NaN();
-      }
+    for (std::uint64_t k = 0; k < count; ++k) {
+      const double value =
+          k < 64 ? fuzzCoordinate(input, 8) : 1.0 + static_cast<double>(k % 9) / 4.0;
+      data.values.push_back(harness::storedValue(data.cls, value));
     }
-    made.realBefore.assign(real, real + elementCount(made));
-    if (imaginary != nullptr) {
-      made.imaginaryBefore.assign(imaginary, imaginary + elementCount(made));
+    if ((data.flags & testhostComplex) && data.cls == testhostDouble) {
+      data.imaginary.assign(count, std::numeric_limits<double>::quiet_NaN());
     }
+  }
+  made.array = harness::makeArray(data);
+  made.owned = true;
+  if (withData && count > 0) {
+    const unsigned char *bytes = static_cast<const unsigned char *>(mxGetData(made.array));
+    made.bytesBefore.assign(bytes, bytes + count * testhostElementSize(data.cls));
+  }
+  if (const double *imaginary = testhostImaginary(made.array)) {
+    made.imaginaryBefore.assign(imaginary, imaginary + count);
   }
   return made;
 }
 
-bool hasBeyondLimitCounts(const InputArray &input) {
-  return input.rows > positionLimit || input.cols > positionLimit ||
-         elementCount(input) > positionLimit;
-}
-
-// The reasons this call gives the module to refuse it, each "<module>:<reason>".
-std::set<std::string> brokenLimits(const ModuleLimits &module, int nlhs,
-                                   const std::vector<InputArray> &inputs) {
-  std::set<std::string> reasons;
-  const std::string prefix = std::string(module.name) + ":";
-  if (static_cast<int>(inputs.size()) != module.inputs) {
-    reasons.insert(prefix + "nargin");
-  }
-  if (nlhs > module.outputs) {
-    reasons.insert(prefix + "nargout");
-  }
-  if (!reasons.empty()) {
-    return reasons;
-  }
-  for (const InputArray &input : inputs) {
-    if (input.cls != testhostDouble) {
-      reasons.insert(prefix + "notDouble");
-    }
-    if (input.flags & testhostSparse) {
-      reasons.insert(prefix + "sparse");
-    }
-    if (hasBeyondLimitCounts(input)) {
-      reasons.insert(prefix + "tooLarge");
-    }
-  }
-  const std::uint64_t points = elementCount(inputs[0]);
-  if (elementCount(inputs[1]) < points) {
-    reasons.insert(prefix + "shortY");
-  }
-  if (std::strcmp(module.name, "limitxy") == 0 && points > 0 &&
-      (elementCount(inputs[2]) == 0 || elementCount(inputs[3]) == 0)) {
-    reasons.insert(prefix + "emptyBound");
-  }
-  if (std::strcmp(module.name, "profcost") == 0) {
-    const std::uint64_t profiles = inputs[0].rows;
-    const std::uint64_t samples = inputs[0].cols;
-    if (profiles > maxProfiles) {
-      reasons.insert(prefix + "tooManyProfiles");
-    }
-    if (samples > maxProfileSamples) {
-      reasons.insert(prefix + "tooManySamples");
-    }
-    if (profiles > 0 && samples >= 7 && elementCount(inputs[2]) < samples - 3) {
-      reasons.insert(prefix + "shortP");
-    }
-    if (profiles > 0 && elementCount(inputs[3]) == 0) {
-      reasons.insert(prefix + "emptyR");
-    }
-  }
-  return reasons;
-}
-
-const double *realData(const InputArray &input) { return input.realBefore.data(); }
-
-ReferenceImage referenceImageOf(const InputArray &image) {
-  return ReferenceImage{static_cast<std::int64_t>(image.rows),
-                        static_cast<std::int64_t>(image.cols), realData(image)};
-}
-
-void requireOutputShape(const mxArray *output, std::uint64_t rows, std::uint64_t cols) {
+void requireOutputShape(const ModuleContract &module, std::size_t o,
+                        const std::vector<ArrayData> &in, const mxArray *output) {
   FUZZ_REQUIRE(mxIsDouble(output) && !mxIsSparse(output), "outputs are full double arrays");
   FUZZ_REQUIRE(testhostImaginary(output) == nullptr, "outputs are real");
-  FUZZ_REQUIRE(mxGetM(output) == rows && mxGetN(output) == cols, "output shape");
+  FUZZ_REQUIRE(mxGetM(output) == harness::outputRows(module, o, in) &&
+                   mxGetN(output) == harness::outputColumns(module, o, in),
+               "output rows and columns");
+  const std::size_t ndims = static_cast<std::size_t>(mxGetNumberOfDimensions(output));
+  if (ndims > 2) {
+    const int shapeOf = module.outputs[o].shapeOf;
+    FUZZ_REQUIRE(
+        shapeOf != harness::noInput && in[static_cast<std::size_t>(shapeOf)].dims.size() == ndims,
+        "an output of more than two dimensions has its input's");
+    for (std::size_t d = 0; d < ndims; ++d) {
+      FUZZ_REQUIRE(static_cast<std::size_t>(mxGetDimensions(output)[d]) ==
+                       in[static_cast<std::size_t>(shapeOf)].dims[d],
+                   "an output of more than two dimensions has its input's");
+    }
+  }
 }
 
 // The outputs of a call that succeeded hold what the rule gives.
-void requireOutputValues(const ModuleLimits &module, int nlhs, const std::vector<InputArray> &in,
+void requireOutputValues(const ModuleContract &module, int nlhs, const std::vector<ArrayData> &in,
                          mxArray *const *slots) {
-  const std::string name = module.name;
-  if (name == "bisample") {
-    requireOutputShape(slots[0], in[0].rows, in[0].cols);
-    const double *samples = mxGetPr(slots[0]);
-    const ReferenceImage image = referenceImageOf(in[2]);
-    for (std::uint64_t k = 0; k < elementCount(in[0]); ++k) {
-      const double expected = referenceBilinear(image, realData(in[0])[k], realData(in[1])[k]);
-      if (!sameResult(samples[k], expected)) {
-        fuzzFailure("bisample sample", samples[k], expected);
-      }
-    }
-  } else if (name == "limitxy") {
-    for (int o = 0; o < (nlhs >= 2 ? 2 : 1); ++o) {
-      requireOutputShape(slots[o], in[0].rows, in[0].cols);
-      const double *clamped = mxGetPr(slots[o]);
-      const double *values = realData(in[o]);
-      const double bound = elementCount(in[0]) > 0 ? realData(in[2 + o])[0] : 0.0;
-      for (std::uint64_t k = 0; k < elementCount(in[0]); ++k) {
-        const double expected = referenceClamp(values[k], bound);
-        if (bitsOf(clamped[k]) != bitsOf(expected)) {
-          fuzzFailure(o == 0 ? "limitxy X clamped" : "limitxy Y clamped", clamped[k], expected);
-        }
-      }
-    }
-  } else {
-    requireOutputShape(slots[0], 1, 1);
-    double expectedPicks[maxProfiles];
-    const double expectedCost =
-        referenceEdgeCost(realData(in[0]), realData(in[1]), static_cast<int>(in[0].rows),
-                          static_cast<int>(in[0].cols), realData(in[2]), realData(in[3]),
-                          referenceImageOf(in[4]), expectedPicks);
-    if (!sameResult(mxGetPr(slots[0])[0], expectedCost)) {
-      fuzzFailure("profcost cost", mxGetPr(slots[0])[0], expectedCost);
-    }
-    if (nlhs >= 2) {
-      requireOutputShape(slots[1], maxProfiles, 1);
-      for (int q = 0; q < maxProfiles; ++q) {
-        if (bitsOf(mxGetPr(slots[1])[q]) != bitsOf(expectedPicks[q])) {
-          fuzzFailure("profcost pick", mxGetPr(slots[1])[q], expectedPicks[q]);
-        }
+  const harness::Outputs expected = module.reference(in, nlhs);
+  for (std::size_t o = 0; o < expected.size(); ++o) {
+    requireOutputShape(module, o, in, slots[o]);
+    const double *got = mxGetPr(slots[o]);
+    for (std::size_t k = 0; k < expected[o].size(); ++k) {
+      const bool same = module.outputs[o].nanPayloadKept ? bitsOf(got[k]) == bitsOf(expected[o][k])
+                                                         : sameResult(got[k], expected[o][k]);
+      if (!same) {
+        std::fprintf(stderr, "%s output %s, element %zu\n", module.name, module.outputs[o].name, k);
+        fuzzFailure("an output element", got[k], expected[o][k]);
       }
     }
   }
@@ -264,22 +205,34 @@ void requireOutputValues(const ModuleLimits &module, int nlhs, const std::vector
 
 void requireInputsUnchanged(const std::vector<InputArray> &inputs) {
   for (const InputArray &input : inputs) {
-    if (!input.realBefore.empty()) {
-      FUZZ_REQUIRE(sameBits(mxGetPr(input.array), input.realBefore.data(), elementCount(input)),
-                   "real parts of the inputs are unchanged");
+    if (!input.bytesBefore.empty()) {
+      FUZZ_REQUIRE(std::memcmp(mxGetData(input.array), input.bytesBefore.data(),
+                               input.bytesBefore.size()) == 0,
+                   "the inputs' elements are unchanged");
     }
     if (!input.imaginaryBefore.empty()) {
       FUZZ_REQUIRE(sameBits(testhostImaginary(input.array), input.imaginaryBefore.data(),
-                            elementCount(input)),
+                            input.imaginaryBefore.size()),
                    "imaginary parts of the inputs are unchanged");
     }
   }
 }
 
 bool isHostFunction(const char *function) {
-  static const char *const known[] = {
-      "mxGetM",         "mxGetN",  "mxGetNumberOfElements",    "mxIsDouble",       "mxIsSparse",
-      "mxGetClassName", "mxGetPr", "mxCreateDoubleMatrix_700", "mexErrMsgIdAndTxt"};
+  static const char *const known[] = {"mxGetM",
+                                      "mxGetN",
+                                      "mxGetNumberOfElements",
+                                      "mxIsDouble",
+                                      "mxIsSparse",
+                                      "mxGetClassName",
+                                      "mxGetClassID",
+                                      "mxGetNumberOfDimensions_700",
+                                      "mxGetDimensions_700",
+                                      "mxGetPr",
+                                      "mxGetData",
+                                      "mxCreateDoubleMatrix_700",
+                                      "mxSetDimensions_700",
+                                      "mexErrMsgIdAndTxt"};
   for (const char *name : known) {
     if (std::strcmp(function, name) == 0) {
       return true;
@@ -296,7 +249,9 @@ void requireRefusalLog() {
     const char *function = testhostLogEntry(k).function;
     FUZZ_REQUIRE(isHostFunction(function), "only the host's declared functions are called");
     FUZZ_REQUIRE(std::strcmp(function, "mxCreateDoubleMatrix_700") != 0 &&
-                     std::strcmp(function, "mxGetPr") != 0,
+                     std::strcmp(function, "mxSetDimensions_700") != 0 &&
+                     std::strcmp(function, "mxGetPr") != 0 &&
+                     std::strcmp(function, "mxGetData") != 0,
                  "checks come before any output or data");
   }
   FUZZ_REQUIRE(std::strcmp(testhostLogEntry(length - 1).function, "mexErrMsgIdAndTxt") == 0,
@@ -305,19 +260,19 @@ void requireRefusalLog() {
 
 // The call in words, for reproducing a failure: EDGEKIT_FUZZ_DESCRIBE=1.
 void describeCall(const char *module, int nlhs, const std::vector<InputArray> &inputs) {
-  static const char *const classNames[] = {"double", "single", "char",  "logical",
-                                           "int32",  "cell",   "struct"};
   std::fprintf(stderr, "%s with nlhs %d, nrhs %zu:\n", module, nlhs, inputs.size());
   for (std::size_t k = 0; k < inputs.size(); ++k) {
     const InputArray &in = inputs[k];
-    std::fprintf(stderr, "  input %zu: %s %llu x %llu%s%s%s%s\n", k + 1, classNames[in.cls],
-                 static_cast<unsigned long long>(in.rows), static_cast<unsigned long long>(in.cols),
-                 (in.flags & testhostSparse) ? " sparse" : "",
-                 (in.flags & testhostComplex) ? " complex" : "",
-                 in.realBefore.empty() && elementCount(in) > 0 ? " (no storage)" : "",
+    std::fprintf(stderr, "  input %zu: %s", k + 1, mxGetClassName(in.array));
+    for (std::size_t d = 0; d < in.data.dims.size(); ++d) {
+      std::fprintf(stderr, "%s%zu", d == 0 ? " " : " x ", in.data.dims[d]);
+    }
+    std::fprintf(stderr, "%s%s%s%s\n", (in.data.flags & testhostSparse) ? " sparse" : "",
+                 (in.data.flags & testhostComplex) ? " complex" : "",
+                 (in.data.flags & testhostNoData) ? " (no storage)" : "",
                  in.owned ? "" : " (repeats an earlier input)");
-    for (std::size_t e = 0; e < in.realBefore.size() && e < 16; ++e) {
-      std::fprintf(stderr, "    %.17g\n", in.realBefore[e]);
+    for (std::size_t e = 0; e < in.data.values.size() && e < 16; ++e) {
+      std::fprintf(stderr, "    %.17g\n", in.data.values[e]);
     }
   }
 }
@@ -333,6 +288,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   if (path == nullptr || path[0] == '\0') {
     path = EDGEKIT_FUZZ_MODULE_PATH;
   }
+  thisModule();
   std::string error;
   entry = loadMexEntry(path, &error);
   if (entry == nullptr) {
@@ -344,11 +300,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size) {
   FuzzedDataProvider input(bytes, size);
-  const ModuleLimits &module = thisModule();
+  const ModuleContract &module = thisModule();
+  const int moduleInputs = static_cast<int>(module.inputs.size());
   const int nlhs =
       input.ConsumeIntegralInRange(0, 31) == 0 ? -1 : input.ConsumeIntegralInRange(0, 3);
   const int nrhs =
-      input.ConsumeIntegralInRange(0, 7) == 0 ? input.ConsumeIntegralInRange(0, 7) : module.inputs;
+      input.ConsumeIntegralInRange(0, 7) == 0 ? input.ConsumeIntegralInRange(0, 7) : moduleInputs;
   const int liveBefore = testhostLiveArrays();
 
   std::vector<InputArray> inputs;
@@ -362,6 +319,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
       inputs.push_back(makeInput(input));
     }
   }
+  std::vector<ArrayData> data;
+  for (const InputArray &in : inputs) {
+    data.push_back(in.data);
+  }
   // Exactly nrhs input slots and max(nlhs, 1) output slots, then sentinels.
   constexpr std::size_t sentinels = 4;
   const std::size_t outputSlots = nlhs > 1 ? static_cast<std::size_t>(nlhs) : 1;
@@ -374,7 +335,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     plhs[k] = sentinel(k);
   }
 
-  const std::set<std::string> reasons = brokenLimits(module, nlhs, inputs);
+  std::set<std::string> reasons;
+  for (const std::string &reason : harness::expectedReasons(module, nlhs, data)) {
+    reasons.insert(harness::identifier(module, reason));
+  }
   if (std::getenv("EDGEKIT_FUZZ_DESCRIBE") != nullptr) {
     describeCall(module.name, nlhs, inputs);
   }
@@ -422,7 +386,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         FUZZ_REQUIRE(plhs[k] != in.array, "an output is a new array");
       }
     }
-    requireOutputValues(module, nlhs, inputs, plhs.get());
+    requireOutputValues(module, nlhs, data, plhs.get());
     for (std::size_t k = 0; k < outputSlots; ++k) {
       testhostDestroy(plhs[k]);
     }

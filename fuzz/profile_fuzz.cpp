@@ -13,6 +13,8 @@
 #include "kernels.h"
 #include "reference.h"
 
+using namespace edgekit;  // the kernels under test
+
 namespace {
 
 // An element of P at a searched position 3 .. count - 4, by its bits.

@@ -1,9 +1,11 @@
 // Argument checks shared by the gateways, so that every module words the same
 // misfit the same way under the same identifier, "<module>:<reason>":
 //
-//   nargin    wrong number of inputs          nargout  too many outputs
-//   notDouble input not a double array        sparse   input is sparse
-//   tooLarge  counts beyond 2^31 - 1          shortY   Y has fewer elements than X
+//   nargin    wrong number of inputs          nargout    too many outputs
+//   notDouble input not a double array        sparse     input is sparse
+//   tooLarge  counts beyond 2^31 - 1          shortY     Y has fewer elements than X
+//   imageClass an image of a class double does not hold exactly, or not numeric
+//   notMatrix an input that must be a matrix has more than two dimensions
 //
 // Module-specific reasons are raised with rejectInput(). Checks use query
 // functions only and run before any output is made.
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kernels.h"
 #include "mex.h"
 
 struct GatewayCall {
@@ -47,16 +50,11 @@ inline void requireArgumentCounts(const GatewayCall &call, int inputs, const cha
   }
 }
 
-// Input `index` (from 0) must be a full double array (complex is accepted: only
-// its real part is read) whose counts fit 32-bit signed positions.
-inline void requireDoubleArray(const GatewayCall &call, int index, const char *name) {
+// Input `index` (from 0) must be full (not sparse) with counts that fit 32-bit
+// signed positions.
+inline void requireFullWithCounts(const GatewayCall &call, int index, const char *name) {
   const mxArray *array = call.prhs[index];
   char message[160];
-  if (!mxIsDouble(array)) {
-    std::snprintf(message, sizeof message, "%s (input %d) must be a double array; got %s", name,
-                  index + 1, mxGetClassName(array));
-    rejectInput(call, "notDouble", message);
-  }
   if (mxIsSparse(array)) {
     std::snprintf(message, sizeof message, "%s (input %d) must be a full array; got a sparse one",
                   name, index + 1);
@@ -80,16 +78,122 @@ inline void requireDoubleArray(const GatewayCall &call, int index, const char *n
   }
 }
 
-// Input `index` must hold at least `needed` elements.
+// Input `index` must be a full double array (complex is accepted: only its
+// real part is read) whose counts fit 32-bit signed positions.
+inline void requireDoubleArray(const GatewayCall &call, int index, const char *name) {
+  const mxArray *array = call.prhs[index];
+  if (!mxIsDouble(array)) {
+    char message[160];
+    std::snprintf(message, sizeof message, "%s (input %d) must be a double array; got %s", name,
+                  index + 1, mxGetClassName(array));
+    rejectInput(call, "notDouble", message);
+  }
+  requireFullWithCounts(call, index, name);
+}
+
+// Input `index` must hold at least `needed` elements; `what` says what they
+// are for ("one for each element of X").
 inline void requireElements(const GatewayCall &call, int index, const char *name,
-                            std::size_t needed, const char *reason, const char *why) {
+                            std::size_t needed, const char *reason, const char *what) {
   const std::size_t count = mxGetNumberOfElements(call.prhs[index]);
   if (count < needed) {
-    char message[200];
-    std::snprintf(message, sizeof message, "%s (input %d) has %zu elements; %s needs at least %zu",
-                  name, index + 1, count, why, needed);
+    char message[400];
+    std::snprintf(message, sizeof message,
+                  "%s (input %d) has %zu elements; it needs at least %zu, %s", name, index + 1,
+                  count, needed, what);
     rejectInput(call, reason, message);
   }
+}
+
+inline bool hasMoreThanTwoDimensions(const mxArray *array) {
+  return mxGetNumberOfDimensions(array) > 2;
+}
+
+// "480 x 640 x 3", at most a few dimensions, then "x ...".
+inline void describeDimensions(const mxArray *array, char *text, std::size_t size) {
+  const mwSize count = mxGetNumberOfDimensions(array);
+  const mwSize *dimensions = mxGetDimensions(array);
+  std::size_t used = 0;
+  for (mwSize k = 0; k < count && used < size; ++k) {
+    const int written = k < 6
+                            ? std::snprintf(text + used, size - used, "%s%lld", k == 0 ? "" : " x ",
+                                            static_cast<long long>(dimensions[k]))
+                            : std::snprintf(text + used, size - used, " x ...");
+    used += written > 0 ? static_cast<std::size_t>(written) : 0;
+    if (k >= 6) {
+      break;
+    }
+  }
+}
+
+// Input `index` must be a matrix; `advice` says what to pass instead.
+inline void requireMatrix(const GatewayCall &call, int index, const char *name,
+                          const char *advice) {
+  if (hasMoreThanTwoDimensions(call.prhs[index])) {
+    char dimensions[96];
+    describeDimensions(call.prhs[index], dimensions, sizeof dimensions);
+    char message[400];
+    std::snprintf(message, sizeof message, "%s (input %d) is %s; %s", name, index + 1, dimensions,
+                  advice);
+    rejectInput(call, "notMatrix", message);
+  }
+}
+
+// Input `index` must be an image: a full numeric or logical matrix of a class
+// that double holds exactly (complex: only the real part is read), with counts
+// that fit 32-bit signed positions. Returns its class for the kernels.
+inline edgekit::ImageClass requireImage(const GatewayCall &call, int index, const char *name) {
+  const mxArray *array = call.prhs[index];
+  edgekit::ImageClass elements = edgekit::imageClassCount;
+  switch (mxGetClassID(array)) {
+    case mxDOUBLE_CLASS:
+      elements = edgekit::imageDouble;
+      break;
+    case mxSINGLE_CLASS:
+      elements = edgekit::imageSingle;
+      break;
+    case mxLOGICAL_CLASS:  // one byte, 0 or 1
+    case mxUINT8_CLASS:
+      elements = edgekit::imageUint8;
+      break;
+    case mxINT8_CLASS:
+      elements = edgekit::imageInt8;
+      break;
+    case mxUINT16_CLASS:
+      elements = edgekit::imageUint16;
+      break;
+    case mxINT16_CLASS:
+      elements = edgekit::imageInt16;
+      break;
+    case mxUINT32_CLASS:
+      elements = edgekit::imageUint32;
+      break;
+    case mxINT32_CLASS:
+      elements = edgekit::imageInt32;
+      break;
+    default: {
+      char message[400];
+      std::snprintf(message, sizeof message,
+                    "%s (input %d) must be double, single, logical, int8, uint8, int16, uint16, "
+                    "int32 or uint32; got %s",
+                    name, index + 1, mxGetClassName(array));
+      rejectInput(call, "imageClass", message);
+    }
+  }
+  requireFullWithCounts(call, index, name);
+  requireMatrix(call, index, name, "take one channel or convert to grey first");
+  return elements;
+}
+
+// The image's elements: through mxGetPr for doubles, as the other inputs.
+inline const void *imageElements(const mxArray *array, edgekit::ImageClass elements) {
+  return elements == edgekit::imageDouble ? static_cast<const void *>(mxGetPr(array))
+                                          : mxGetData(array);
+}
+
+// Gives output the dimensions of input, which has more than two.
+inline void giveDimensionsOf(mxArray *output, const mxArray *input) {
+  mxSetDimensions(output, mxGetDimensions(input), mxGetNumberOfDimensions(input));
 }
 
 inline std::int32_t rowCount(const mxArray *array) {

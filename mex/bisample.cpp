@@ -14,20 +14,25 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   requireArgumentCounts(call, IN_COUNT, "X, Y, I", OUT_COUNT);
   requireDoubleArray(call, IN_X, "X");
   requireDoubleArray(call, IN_Y, "Y");
-  requireDoubleArray(call, IN_I, "I");
-  requireElements(call, IN_Y, "Y", mxGetNumberOfElements(prhs[IN_X]), "shortY", "pairing with X");
+  const edgekit::ImageClass elements = requireImage(call, IN_I, "I");
+  requireElements(call, IN_Y, "Y", mxGetNumberOfElements(prhs[IN_X]), "shortY",
+                  "one for each element of X");
+  const bool shapedLikeX = hasMoreThanTwoDimensions(prhs[IN_X]);
 
   const std::int32_t m = rowCount(prhs[IN_X]);
   const std::int32_t n = columnCount(prhs[IN_X]);
   const std::int32_t rows = rowCount(prhs[IN_I]);
   const std::int32_t cols = columnCount(prhs[IN_I]);
   plhs[OUT_SAMPLES] = mxCreateDoubleMatrix(m, n, mxREAL);
+  if (shapedLikeX) {
+    giveDimensionsOf(plhs[OUT_SAMPLES], prhs[IN_X]);
+  }
   double *samples = mxGetPr(plhs[OUT_SAMPLES]);
   const double *x = mxGetPr(prhs[IN_X]);
   const double *y = mxGetPr(prhs[IN_Y]);
-  const MatrixView image = {rows, cols, mxGetPr(prhs[IN_I])};
+  const edgekit::ImageView image = {rows, cols, imageElements(prhs[IN_I], elements), elements};
 
   if (m > 0 && n > 0) {
-    sampleBilinearPoints(image, x, y, m * n, samples);
+    edgekit::sampleBilinearPoints(image, x, y, m * n, samples);
   }
 }

@@ -9,10 +9,14 @@
 %     Y  double array, the row coordinates, with at least as many elements
 %        as X. Its own shape does not matter: Y(n) pairs with X(n) in
 %        storage (column-major) order.
-%     I  double matrix, the image.
+%     I  the image: a matrix of class double, single, logical, int8, uint8,
+%        int16, uint16, int32 or uint32 (as IMREAD gives it). Each element is
+%        converted to double when it is read, so the result is bit for bit
+%        that on double(I); no converted copy is made. One channel only: take
+%        I(:, :, k) or convert an RGB image to grey first.
 %
 %   Output
-%     V  double matrix of X's size, rows(X) x numel(X)/rows(X).
+%     V  double array of X's size (N-D included).
 %        V(n) = sum of w * I(l, k) over the neighbours, with the weights
 %        w = (1 - |X(n) - k|) * (1 - |Y(n) - l|), summed from +0.0.
 %
@@ -33,9 +37,10 @@
 %   Limits and errors (identifier bisample:<reason>)
 %     nargin     not exactly three inputs
 %     nargout    more than one output requested
-%     notDouble  an input that is not a double array (single, integers,
-%                logical, char, cell and struct are refused; complex doubles
-%                are accepted and only their real part is read)
+%     notDouble  X or Y is not a double array (complex doubles are accepted
+%                and only their real part is read)
+%     imageClass I is int64, uint64 or not numeric (char, cell, struct)
+%     notMatrix  I has more than two dimensions (an RGB image, say)
 %     sparse     a sparse input
 %     shortY     Y has fewer elements than X
 %     tooLarge   an input with 2^31 or more rows, columns or elements
@@ -47,3 +52,68 @@
 %     % V = [3 2 2.5]
 %
 %   See also LIMITXY, PROFCOST, INTERP2.
+
+% Checks and a demo in Octave's test format: `test bisample` and
+% `demo bisample` run them, reading this file beside the module.
+
+% The example above: row 2 of column 1, row 1 of column 2, then the mean of
+% all four elements, each term exact.
+%!assert (bisample ([1 2 1.5], [2 1 1.5], [1 2; 3 4]), [3 2 2.5])
+
+% Whole-number coordinates take their own column or row alone: on the last
+% column nothing past it is read, so the NaN there never enters.
+%!assert (bisample ([1 2 1.5], [1 1 1], [5 7 NaN]), [5 7 6])
+
+% Outside the image the neighbours count as 0 and are never read: half a
+% pixel out gives half the border element; a pixel or more out, a NaN or an
+% infinite coordinate gives +0, even on an image of NaN.
+%!test
+%! I = [4 8; 12 16];
+%! assert (bisample ([0.5 2.5 1 1], [1 1 0.5 2.5], I), [2 4 2 6]);
+%! V = bisample ([0 3 NaN Inf -Inf 1 1], [1 1 1 1 1 0 3], NaN (2, 2));
+%! assert (V, zeros (1, 7));
+%! assert (all (1 ./ V == Inf), "a sample outside is -0");
+
+% V has X's size; Y pairs with X in storage order, whatever its shape.
+%!test
+%! I = magic (4);
+%! X = [1 2 3; 1.5 2.5 3.5];
+%! Y = [1 2 1.5 3 4 2.5];
+%! V = bisample (X, Y, I);
+%! assert (size (V), [2 3]);
+%! assert (V(2,3), (I(2,3) + I(2,4) + I(3,3) + I(3,4)) / 4);
+%! assert (V(:)', bisample (X(:)', Y, I));
+
+% Misfits, each with its identifier. The coordinates must be double.
+%!error id=bisample:nargin bisample (1, 1)
+%!error id=bisample:nargout [V, W] = bisample (1, 1, 1)
+%!error id=bisample:notDouble bisample (single (1), 1, 1)
+%!error id=bisample:notDouble bisample (1, {1}, 1)
+%!error id=bisample:sparse bisample (sparse (1), 1, 1)
+%!error id=bisample:shortY bisample ([1 2], 1, magic (2))
+
+%!demo
+%! % A rotated crop: a 160 x 200 window turned by 30 degrees about the peak
+%! % of Octave's sombrero picture, sampled in one call. The window reaches
+%! % past the picture's top, where the samples are 0.
+%! I = double (rgb2gray (imread ("octave-sombrero.png")));
+%! [u, v] = meshgrid (-99.5:99.5, -79.5:79.5);   % window pixels
+%! turn = pi / 6;
+%! centre = [245, 80];                           % x (column), y (row)
+%! X = centre(1) + cos (turn) * u - sin (turn) * v;
+%! Y = centre(2) + sin (turn) * u + cos (turn) * v;
+%! crop = bisample (X, Y, I);
+%! % Shown where there is a display; drawn unseen where there is none.
+%! figure ("visible", merge (have_window_system (), "on", "off"));
+%! colormap (gray (256));
+%! subplot (1, 2, 1);
+%! imagesc (I);
+%! axis image;
+%! hold on;
+%! frame = @(A) A([1, end], [1, end])([1 2 4 3 1]);   % corners, round and back
+%! plot (frame (X), frame (Y), "r-", "linewidth", 2);
+%! title ("image and window");
+%! subplot (1, 2, 2);
+%! imagesc (crop);
+%! axis image;
+%! title ("bisample (X, Y, I)");

@@ -17,32 +17,40 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   requireDoubleArray(call, IN_Y, "Y");
   requireDoubleArray(call, IN_P, "P");
   requireDoubleArray(call, IN_R, "R");
-  requireDoubleArray(call, IN_I, "I");
+  const edgekit::ImageClass elements = requireImage(call, IN_I, "I");
+  requireMatrix(call, IN_X, "X", "profiles are the rows of a matrix, samples its columns");
+  requireMatrix(call, IN_Y, "Y", "pass the row coordinates laid out like X");
+  requireMatrix(call, IN_P, "P", "pass one position value per sample, as a vector");
   const std::size_t profiles = mxGetM(prhs[IN_X]);
   const std::size_t samples = mxGetN(prhs[IN_X]);
   char message[160];
-  if (profiles > static_cast<std::size_t>(maxProfiles)) {
+  if (profiles > static_cast<std::size_t>(edgekit::maxProfiles)) {
     std::snprintf(message, sizeof message, "X has %zu rows (profiles); at most %d are allowed",
-                  profiles, maxProfiles);
+                  profiles, edgekit::maxProfiles);
     rejectInput(call, "tooManyProfiles", message);
   }
-  if (samples > static_cast<std::size_t>(maxProfileSamples)) {
+  if (samples > static_cast<std::size_t>(edgekit::maxProfileSamples)) {
     std::snprintf(message, sizeof message,
                   "X has %zu columns (samples per profile); at most %d are allowed", samples,
-                  maxProfileSamples);
+                  edgekit::maxProfileSamples);
     rejectInput(call, "tooManySamples", message);
   }
-  requireElements(call, IN_Y, "Y", profiles * samples, "shortY", "pairing with X");
+  requireElements(call, IN_Y, "Y", profiles * samples, "shortY", "one for each element of X");
   if (profiles > 0) {
     if (samples >= 7) {
-      requireElements(call, IN_P, "P", samples - 3, "shortP", "the searched positions of X");
+      char what[160];
+      std::snprintf(what, sizeof what,
+                    "the position value of each sample position searched for an edge (0 to %zu "
+                    "for X's %zu columns)",
+                    samples - 4, samples);
+      requireElements(call, IN_P, "P", samples - 3, "shortP", what);
     }
     requireElements(call, IN_R, "R", 1, "emptyR", "the reference value");
   }
   // The host may give only one output slot when fewer than two are asked for;
   // the picks then go to a buffer of our own, so the cost is the same.
   const bool wantsPicks = nlhs >= 2;
-  double ownPicks[maxProfiles] = {};
+  double ownPicks[edgekit::maxProfiles] = {};
 
   const std::int32_t m = rowCount(prhs[IN_X]);
   const std::int32_t n = columnCount(prhs[IN_X]);
@@ -50,15 +58,15 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const std::int32_t cols = columnCount(prhs[IN_I]);
   plhs[OUT_COST] = mxCreateDoubleMatrix(1, 1, mxREAL);
   if (wantsPicks) {
-    plhs[OUT_PICKS] = mxCreateDoubleMatrix(maxProfiles, 1, mxREAL);
+    plhs[OUT_PICKS] = mxCreateDoubleMatrix(edgekit::maxProfiles, 1, mxREAL);
   }
   double *cost = mxGetPr(plhs[OUT_COST]);
   double *picks = wantsPicks ? mxGetPr(plhs[OUT_PICKS]) : ownPicks;
-  const MatrixView x = {m, n, mxGetPr(prhs[IN_X])};
+  const edgekit::MatrixView x = {m, n, mxGetPr(prhs[IN_X])};
   const double *y = mxGetPr(prhs[IN_Y]);
   const double *positionValues = mxGetPr(prhs[IN_P]);
   const double *ref = mxGetPr(prhs[IN_R]);
-  const MatrixView image = {rows, cols, mxGetPr(prhs[IN_I])};
+  const edgekit::ImageView image = {rows, cols, imageElements(prhs[IN_I], elements), elements};
 
-  cost[0] = profileEdgeCost(x, y, positionValues, ref, image, picks);
+  cost[0] = edgekit::profileEdgeCost(x, y, positionValues, ref, image, picks);
 }

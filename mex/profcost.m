@@ -13,7 +13,10 @@
 %        point j. One P serves every profile; at least N - 3 elements when
 %        N >= 7.
 %     R  double array; R(1) is the reference value (not read when M = 0).
-%     I  double matrix, the image.
+%     I  the image: a matrix of class double, single, logical, int8, uint8,
+%        int16, uint16, int32 or uint32, each element converted to double
+%        when it is read (bit for bit the result on double(I)).
+%     X, Y, P and I must be matrices (two dimensions).
 %
 %   Outputs
 %     COST   1 x 1: sum over q = 1..M of (PICKS(q) - R(1))^2, in that order.
@@ -35,8 +38,10 @@
 %   Limits and errors (identifier profcost:<reason>)
 %     nargin           not exactly five inputs
 %     nargout          more than two outputs requested
-%     notDouble        an input that is not a double array (complex doubles
+%     notDouble        X, Y, P or R is not a double array (complex doubles
 %                      are accepted and only their real part is read)
+%     imageClass       I is int64, uint64 or not numeric (char, cell, struct)
+%     notMatrix        X, Y, P or I has more than two dimensions
 %     sparse           a sparse input
 %     tooManyProfiles  X has more than 8 rows
 %     tooManySamples   X has more than 51 columns
@@ -55,3 +60,74 @@
 %     % COST = 25, PICKS = [40; 0; 0; 0; 0; 0; 0; 0]
 %
 %   See also BISAMPLE, LIMITXY.
+
+% Checks and a demo in Octave's test format: `test profcost` and
+% `demo profcost` run them, reading this file beside the module.
+
+% The example above. P needs N - 3 = 6 elements for N = 9 points.
+%!test
+%! I = [0 0 0 0 1 1 1 1 1];
+%! [COST, PICKS] = profcost (1:9, ones (1, 9), 10 * (1:9), 35, I);
+%! assert (COST, 25);
+%! assert (PICKS, [40; 0; 0; 0; 0; 0; 0; 0]);
+%! assert (profcost (1:9, ones (1, 9), 10 * (1:6), 35, I), 25);
+
+% Profiles are the rows of X and Y, and the cost sums them in order. The
+% response is a magnitude, so the falling step of row 2 picks point 4 as
+% the rising one does; a profile outside the image samples 0 throughout, is
+% flat and picks 0, adding (0 - 35)^2.
+%!test
+%! I = [0 0 0 0 1 1 1 1 1; 1 1 1 1 0 0 0 0 0];
+%! X = repmat (1:9, 3, 1);
+%! Y = [1; 2; 5] * ones (1, 9);
+%! [COST, PICKS] = profcost (X, Y, 10 * (1:9), 35, I);
+%! assert (PICKS, [40; 40; 0; 0; 0; 0; 0; 0]);
+%! assert (COST, 25 + 25 + 35^2);
+
+% A profile of fewer than 7 points has no edge, and then P is not read.
+%!test
+%! [COST, PICKS] = profcost (1:6, ones (1, 6), [], 2, [0 0 0 1 1 1]);
+%! assert (COST, 4);
+%! assert (PICKS, zeros (8, 1));
+
+% Misfits, each with its identifier.
+%!error id=profcost:nargin profcost (1:9, ones (1, 9), 1:6, 35)
+%!error id=profcost:nargout [COST, PICKS, Z] = profcost (1:9, ones (1, 9), 1:6, 35, 1)
+%!error id=profcost:notDouble profcost (1:9, ones (1, 9), int32 (1:6), 35, 1)
+%!error id=profcost:tooManyProfiles profcost (ones (9, 9), ones (9, 9), 1:6, 35, 1)
+%!error id=profcost:tooManySamples profcost (ones (1, 52), ones (1, 52), 1:49, 35, 1)
+%!error id=profcost:shortY profcost (1:9, ones (1, 8), 1:6, 35, 1)
+%!error id=profcost:shortP profcost (1:9, ones (1, 9), 1:5, 35, 1)
+%!error id=profcost:emptyR profcost (1:9, ones (1, 9), 1:6, [], 1)
+
+%!demo
+%! % The border of a bright disk found along eight radial profiles. P holds
+%! % each point's distance from the centre, so a pick is the radius at which
+%! % its profile found the edge; R is the true radius, and the cost the sum
+%! % of the squared misses.
+%! [x, y] = meshgrid (1:96, 1:64);
+%! radius = 20;
+%! I = 0.2 + 0.6 ./ (1 + exp ((hypot (x - 48, y - 32) - radius) / 1.5)) ...
+%!     + 0.05 * randn (64, 96);
+%! angles = (0:7)' * pi / 4;
+%! along = linspace (radius - 12, radius + 12, 41);
+%! X = 48 + cos (angles) * along;
+%! Y = 32 + sin (angles) * along;
+%! [COST, PICKS] = profcost (X, Y, along, radius, I)
+%! % Shown where there is a display; drawn unseen where there is none.
+%! figure ("visible", merge (have_window_system (), "on", "off"));
+%! subplot (1, 2, 1);
+%! imagesc (I);
+%! colormap (gray (256));
+%! axis image;
+%! hold on;
+%! plot (X', Y', "y-");
+%! plot (48 + cos (angles) .* PICKS, 32 + sin (angles) .* PICKS, "ro");
+%! title (sprintf ("picks, cost %.3g", COST));
+%! subplot (1, 2, 2);
+%! plot (along, bisample (X, Y, I));
+%! hold on;
+%! plot ([PICKS, PICKS]', [0; 1] * ones (1, 8), "k:");
+%! xlabel ("distance from the centre (P)");
+%! ylabel ("sample");
+%! title ("profiles and picks");

@@ -9,15 +9,15 @@
 #
 #   -t SECONDS   time per target (default 600)
 #   -j JOBS      libFuzzer processes per target (-fork; default 1)
-#   -p PARALLEL  targets run at the same time (default 1)
+#   -p PARALLEL  targets run at the same time (default 1; 0: all of them)
 #   --kept       fuzz a scratch copy of the kept seeds only (what CI does)
 #   --merge      afterwards, add to fuzz/corpus/<target> the inputs of the run
 #                that reach code the kept seeds do not
 #   --coverage   no fuzzing: replay the corpus in an llvm-cov build
 #                (build-fuzz/coverage) and report the lines, branches and
 #                regions of core/ and mex/ that it reaches
-#   TARGET       fuzz_bilinear fuzz_clamp fuzz_profile fuzz_bisample_module
-#                fuzz_limitxy_module fuzz_profcost_module (default: all)
+#   TARGET       a fuzz target: fuzz_<kernel> or fuzz_<module>_module (default:
+#                all, as listed in build-fuzz/fuzz/targets.txt)
 #
 # A crash leaves its input in build-fuzz/artifacts/<target>/ and fails the
 # script; replay it with build-fuzz/fuzz/<target> <file> (add
@@ -47,10 +47,12 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_bilinear fuzz_clamp fuzz_profile fuzz_bisample_module fuzz_limitxy_module
-           fuzz_profcost_module)
-fi
+# No target named: every one the configured build has.
+default_targets() {
+  if [ ${#targets[@]} -eq 0 ]; then
+    mapfile -t targets <"$1/fuzz/targets.txt"
+  fi
+}
 
 corpus_of() {
   if [ "$kept" -eq 1 ]; then
@@ -69,6 +71,7 @@ if [ "$coverage" -eq 1 ]; then
     -DCMAKE_EXE_LINKER_FLAGS=-fprofile-instr-generate \
     -DCMAKE_SHARED_LINKER_FLAGS=-fprofile-instr-generate \
     -DCMAKE_MODULE_LINKER_FLAGS=-fprofile-instr-generate >/dev/null
+  default_targets "$covbuild"
   cmake --build "$covbuild" --parallel --target "${targets[@]}"
   for target in "${targets[@]}"; do
     corpus=$(corpus_of "$target")
@@ -94,6 +97,8 @@ fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DEDGEKIT_SANITIZE=ON -DEDGEKIT_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+default_targets "$build"
+[ "$parallel" -gt 0 ] || parallel=${#targets[@]}
 cmake --build "$build" --parallel --target "${targets[@]}"
 
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:halt_on_error=1

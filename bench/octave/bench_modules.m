@@ -44,6 +44,18 @@ H = S;
 Xc = -2 + (S + 4) * rand (g, g);
 Yc = -2 + (S + 4) * rand (g, g);
 
+## Images as users hold them: uint8 (as imread gives) and single, against the
+## same image as double; on 1024^2 the grid, and on 4096^2 random points,
+## where the uint8 image is 16 MiB and its double copy 128 MiB.
+I8 = uint8 (floor (255 * I));
+D8 = double (I8);
+S8 = single (D8);
+L = 4096;
+I8L = uint8 (floor (255 * rand (L, L)));
+D8L = double (I8L);
+XrL = 1 + (L - 1) * rand (g, g);
+YrL = 1 + (L - 1) * rand (g, g);
+
 ## profcost: 8 profiles of 51 points, 0.5 apart, across a soft edge in 512^2.
 n = 512;
 [cc, rr] = meshgrid (1:n, 1:n);
@@ -68,6 +80,13 @@ cases = {
     "bisample", @() bisample (Xr, Yr, I);
     "interp2", @() interp2 (I, Xr, Yr, "linear");
     "copythrough", @() copythrough (Xr, Yr, I)};
+  "bisample grid 1e6 by class", g * g, 1, {
+    "double", @() bisample (Xg, Yg, D8);
+    "uint8", @() bisample (Xg, Yg, I8);
+    "single", @() bisample (Xg, Yg, S8)};
+  "bisample random 1e6 on 4096^2 by class", g * g, 1, {
+    "double", @() bisample (XrL, YrL, D8L);
+    "uint8", @() bisample (XrL, YrL, I8L)};
   "limitxy 1e6", g * g, 1, {
     "limitxy", @() limitxy (Xc, Yc, W, H);
     "min(max())", @() {min(max (Xc, 1), W), min(max (Yc, 1), H)};

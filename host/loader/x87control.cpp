@@ -39,8 +39,6 @@ bool parseX87Precision(const char *text, X87Precision *precision) {
 
 void setHostX87Precision(X87Precision precision) { chosen = precision; }
 
-X87Precision hostX87Precision() { return chosen; }
-
 void applyHostX87Precision() {
 #if defined(__i386__) && defined(__GNUC__)
   if (chosen == x87Unchanged) {

@@ -14,7 +14,6 @@ bool parseX87Precision(const char *text, X87Precision *precision);
 
 // Chooses the precision applyHostX87Precision sets from now on.
 void setHostX87Precision(X87Precision precision);
-X87Precision hostX87Precision();
 
 // Sets the unit's precision field to the chosen precision (rounding to
 // nearest, exceptions masked, as a host runs it). Does nothing when none was

@@ -1,5 +1,7 @@
 // The test host's libmex: errors raised by a module unwind to the host's call
-// with longjmp, as across a host boundary no C++ exception may pass.
+// with longjmp, as across a host boundary no C++ exception may pass. The error
+// state is the calling thread's own: a host may run modules on several
+// threads at once, and each call's error unwinds to its own thread's caller.
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
@@ -9,9 +11,9 @@
 
 namespace {
 
-std::jmp_buf *activeCall = nullptr;
-char errorId[128];
-char errorMessage[1024];
+thread_local std::jmp_buf *activeCall = nullptr;
+thread_local char errorId[128];
+thread_local char errorMessage[1024];
 
 }  // namespace
 

@@ -30,6 +30,7 @@
 extern "C" {
 #endif
 
+/* Every class a user can pass. */
 typedef enum {
   testhostDouble,
   testhostSingle,
@@ -37,7 +38,16 @@ typedef enum {
   testhostLogical,
   testhostInt32,
   testhostCell,
-  testhostStruct
+  testhostStruct,
+  testhostInt8,
+  testhostUint8,
+  testhostInt16,
+  testhostUint16,
+  testhostUint32,
+  testhostInt64,
+  testhostUint64,
+  testhostFunctionHandle,
+  testhostClassCount
 } testhostClass;
 
 enum {
@@ -49,12 +59,19 @@ enum {
 /* A new array of the given class, m x n, zero-filled, its data allocated to
  * exactly m * n elements (none when empty or with testhostNoData). */
 TESTHOST_MX_API mxArray *testhostNewArray(testhostClass cls, size_t m, size_t n, int flags);
+/* A new array with ndims (2 or more) dimensions: dims[0] rows, and mxGetN
+ * the product of the others, as the host counts them. Otherwise as above. */
+TESTHOST_MX_API mxArray *testhostNewArrayDims(testhostClass cls, int ndims, const size_t *dims,
+                                              int flags);
+/* The bytes of one element of the class (a pointer for cell, struct and
+ * function handle arrays, as the host stores them). */
+TESTHOST_MX_API size_t testhostElementSize(testhostClass cls);
 /* A new real m x n double matrix holding values (m * n of them, column-major). */
 TESTHOST_MX_API mxArray *testhostNewDouble(size_t m, size_t n, const double *values);
 /* The imaginary part of a complex array, or null. */
 TESTHOST_MX_API double *testhostImaginary(const mxArray *array);
 TESTHOST_MX_API void testhostDestroy(mxArray *array);
-/* Arrays made by the host (either way) and not yet destroyed. */
+/* Arrays made by the host (either way) and not yet destroyed, by any thread. */
 TESTHOST_MX_API int testhostLiveArrays(void);
 
 typedef struct {
@@ -63,6 +80,7 @@ typedef struct {
   long long m, n;       /* size arguments of mxCreateDoubleMatrix_700 */
 } testhostCall;
 
+/* The log is the calling thread's own: the host calls made on it. */
 TESTHOST_MX_API void testhostClearLog(void);
 TESTHOST_MX_API int testhostLogLength(void);
 TESTHOST_MX_API testhostCall testhostLogEntry(int index);
@@ -73,7 +91,8 @@ TESTHOST_MX_API void testhostRecord(const char *function, const mxArray *array, 
 typedef void (*testhostEntry)(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
 
 /* Calls entry as the host does. Returns 0 when it returned, 1 when it raised
- * an error (its identifier and message are then kept until the next call). */
+ * an error (its identifier and message are then kept until the thread's next
+ * call). Threads may call modules at once; each has its own error state. */
 TESTHOST_MEX_API int testhostCallModule(testhostEntry entry, int nlhs, mxArray *plhs[], int nrhs,
                                         const mxArray *prhs[]);
 TESTHOST_MEX_API const char *testhostErrorId(void);

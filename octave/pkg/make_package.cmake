@@ -1,11 +1,14 @@
 # Lays out an Octave package from the sources and packs it:
-#   <name>/DESCRIPTION, INDEX, COPYING
+#   <name>/DESCRIPTION, COPYING
 #   <name>/src/Makefile, gateways, kernels
 #   <name>/src/help/<function>.m  help text, placed beside the .mex by make
+# No INDEX: pkg install writes one from the functions it installs (one per
+# help file, so one per module) under the first of DESCRIPTION's Categories,
+# and a hand-kept list could only fall behind the modules.
 # Run with cmake -P; the -D variables are set by octave/pkg/CMakeLists.txt.
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE}/src/help)
-file(COPY ${DESCRIPTION} ${INDEX} DESTINATION ${STAGE})
+file(COPY ${DESCRIPTION} DESTINATION ${STAGE})
 file(COPY ${HELP} DESTINATION ${STAGE}/src/help)
 file(COPY ${SOURCES} DESTINATION ${STAGE}/src)
 file(COPY_FILE ${MAKEFILE} ${STAGE}/src/Makefile)

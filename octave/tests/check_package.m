@@ -1,17 +1,63 @@
-function check_package (archive)
+function check_package (archive, modules)
   % Installs the package archive with pkg into a temporary prefix (never the
-  % user's or the system's package list), loads it, and checks that each
-  % function is the package's compiled module, answers a call and has its
-  % help. Exits non-zero on any failure, for ctest.
+  % user's or the system's package list) and checks what a user of it sees:
+  % pkg install prints nothing; pkg describe works and lists MODULES (the
+  % build's module list); each function is the package's compiled module,
+  % answers a call and has its help; test <name> and pkg test run every
+  % function's tests and they pass; demo bisample and demo profcost run
+  % without a display and leave no file behind; pkg unload removes them.
+  % Exits non-zero on any failure, for ctest.
   prefix = tempname ();
   mkdir (prefix);
+  work = fullfile (prefix, "work");      % the current folder throughout
+  mkdir (work);
+  here = pwd ();
   problems = {};
   unwind_protect
-    pkg ("prefix", fullfile (prefix, "share"), fullfile (prefix, "lib"));
-    pkg ("local_list", fullfile (prefix, "octave_packages"));
-    pkg ("global_list", fullfile (prefix, "octave_packages_global"));
-    pkg ("install", "-local", "-nodeps", archive);
+    cd (work);
+    settings = sprintf (['pkg ("prefix", "%s", "%s"); pkg ("local_list", "%s"); ' ...
+                         'pkg ("global_list", "%s");'], ...
+                        fullfile (prefix, "share"), fullfile (prefix, "lib"), ...
+                        fullfile (prefix, "octave_packages"), ...
+                        fullfile (prefix, "octave_packages_global"));
+
+    % pkg install in an Octave of its own, so that what it prints on either
+    % stream (the compilers write to stderr, out of evalc's reach) is caught.
+    % Its make runs one job per processor that OMP_NUM_THREADS allows: four
+    % are plenty for the package's ten files and leave the rest to ctest.
+    octave = fullfile (__octave_config_info__ ("bindir"), "octave-cli");
+    [status, printed] = system (sprintf (
+      'OMP_NUM_THREADS=4 "%s" --no-gui --no-window-system --norc --no-history --quiet --eval ''%s pkg ("install", "-local", "%s")'' 2>&1', ...
+      octave, settings, archive));
+    printf ("--- pkg install printed %d characters:\n%s", numel (printed), printed);
+    if (status != 0)
+      error ("pkg install failed with status %d", status);
+    end
+    if (! isempty (strtrim (printed)))
+      problems{end+1} = "pkg install printed something";
+    end
+
+    eval (settings);
     pkg ("load", "edgekit");
+
+    printf ("--- pkg describe -verbose edgekit\n");
+    printf ("%s", evalc ("pkg describe -verbose edgekit"));
+    [description, flags] = pkg ("describe", "edgekit");
+    provided = {};
+    for category = description{1}.provides
+      provided = [provided, category{1}.functions];
+    end
+    if (! isequal (sort (provided), sort (modules)))
+      problems{end+1} = sprintf ("pkg describe lists %s, the modules are %s", ...
+                                 strjoin (provided, " "), strjoin (modules, " "));
+    end
+    depends = description{1}.depends;
+    if (numel (depends) != 1 || ! strcmp (depends{1}.package, "octave"))
+      problems{end+1} = "pkg describe shows no dependence on octave";
+    end
+    if (! strcmp (flags{1}, "Loaded"))
+      problems{end+1} = sprintf ("pkg describe says %s after pkg load", flags{1});
+    end
 
     calls = {
       "bisample", @() bisample ([1 2 1.5], [2 1 1.5], [1 2; 3 4]), [3 2 2.5];
@@ -34,11 +80,64 @@ function check_package (archive)
         problems{end+1} = sprintf ("help %s does not start with its summary line", name);
       end
     end
+
+    % The demos first, while the current folder is still empty. demo reports
+    % a failing block in its output and carries on, so that is where a
+    % failure shows.
+    for name = {"bisample", "profcost"}
+      [~, ends] = test (name{1}, "grabdemo");
+      if (numel (ends) < 2)
+        problems{end+1} = sprintf ("%s has no demo", name{1});
+        continue;
+      end
+      printf ("--- demo %s\n", name{1});
+      shown = evalc (sprintf ("demo %s", name{1}));
+      printf ("%s", shown);
+      if (! isempty (regexp (shown, [name{1} ' example \d+: failed'], "once")))
+        problems{end+1} = sprintf ("demo %s failed", name{1});
+      end
+      % As after a demo of its own: the next demo would reset a figure left
+      % here, and gnuplot would draw it blank on the terminal.
+      close all;
+    end
+    left = dir (work);
+    left = setdiff ({left.name}, {".", ".."});
+    if (! isempty (left))
+      problems{end+1} = sprintf ("the demos left %s behind", strjoin (left, ", "));
+    end
+
+    % Each function's tests, as test <name> runs them, then pkg test over the
+    % installed package, which has to run the same tests and pass them all.
+    total = 0;
+    for k = 1:numel (modules)
+      [passed, count] = test (modules{k}, "quiet", stdout);
+      printf ("test %s: %d of %d passed\n", modules{k}, passed, count);
+      if (count == 0 || passed != count)
+        problems{end+1} = sprintf ("test %s: %d of %d passed", modules{k}, passed, count);
+      end
+      total += count;
+    end
+    printf ("--- pkg test edgekit\n");
+    shown = evalc ('pkg ("test", "edgekit")');
+    printf ("%s", shown);
+    summary = regexp (shown, '^\s+(PASS|FAIL)\s+(\d+)$', "tokens", "lineanchors");
+    summary = cell2struct (cellfun (@(t) str2double (t{2}), summary, "UniformOutput", false), ...
+                           cellfun (@(t) t{1}, summary, "UniformOutput", false), 2);
+    if (! isfield (summary, "PASS") || ! isfield (summary, "FAIL")
+        || summary.PASS != total || summary.FAIL != 0)
+      problems{end+1} = sprintf ("pkg test did not pass the %d tests of the functions", total);
+    end
+    untested = regexp (shown, '(\d+) \(of \d+\) \.m files have no tests', "tokens", "once");
+    if (isempty (untested) || ! strcmp (untested{1}, "0"))
+      problems{end+1} = "pkg test found a function without tests";
+    end
+
     pkg ("unload", "edgekit");
     if (exist ("bisample") != 0)
       problems{end+1} = "bisample is still found after pkg unload";
     end
   unwind_protect_cleanup
+    cd (here);
     confirm_recursive_rmdir (false, "local");
     rmdir (prefix, "s");
   end_unwind_protect

@@ -1,6 +1,7 @@
 function run_suite (name)
-  % Runs the %!test blocks of one suite file and ends Octave with status 0
-  % only when every block passed; a file in which no block ran fails too.
+  % Runs the %! blocks of one file (a suite file, or the help file that test
+  % reads for a function on the path) and ends Octave with status 0 only
+  % when every block passed; a file in which no block ran fails too.
   % Octave's test() returns a count and leaves the exit status alone, so this
   % is what lets ctest see a failure.
   [passed, total] = test (name, "quiet", stdout);

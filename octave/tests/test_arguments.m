@@ -22,10 +22,25 @@
 %!    good = module.inputs;
 %!    name = module.name;
 %!    for k = 1:numel (good)
+%!      is_image = k == numel (good) && ! strcmp (name, "limitxy");
 %!      for m = 1:rows (misfits)
 %!        args = good;
 %!        args{k} = misfits{m,1};
-%!        calls(end+1,:) = {name, "notDouble", args, 1};
+%!        if (! is_image)
+%!          calls(end+1,:) = {name, "notDouble", args, 1};
+%!        elseif (! isnumeric (misfits{m,1}) && ! islogical (misfits{m,1}))
+%!          calls(end+1,:) = {name, "imageClass", args, 1};
+%!        end
+%!      end
+%!      if (is_image)
+%!        for wide = {int64(1), uint64(1)}
+%!          args = good;
+%!          args{k} = wide{1};
+%!          calls(end+1,:) = {name, "imageClass", args, 1};
+%!        end
+%!        args = good;
+%!        args{k} = repmat (good{k}, [1 1 3]);
+%!        calls(end+1,:) = {name, "notMatrix", args, 1};
 %!      end
 %!      args = good;
 %!      args{k} = sparse (good{k});
@@ -57,6 +72,9 @@
 %!  calls(end+1,:) = {"profcost", "shortP", {ones(1, 7), ones(1, 7), [], 0, I}, 1};
 %!  calls(end+1,:) = {"profcost", "emptyR", {ones(2, 9), ones(2, 9), 1:6, [], I}, 2};
 %!  calls(end+1,:) = {"profcost", "emptyR", {ones(1, 3), ones(1, 3), [], zeros(0, 1), I}, 0};
+%!  calls(end+1,:) = {"profcost", "notMatrix", {ones(2, 9, 2), ones(2, 18), 1:18, 0, I}, 2};
+%!  calls(end+1,:) = {"profcost", "notMatrix", {ones(2, 9), ones(2, 9, 2), 1:6, 0, I}, 2};
+%!  calls(end+1,:) = {"profcost", "notMatrix", {ones(2, 9), ones(2, 9), ones(1, 6, 2), 0, I}, 2};
 %!endfunction
 
 ## Each bad call raises <module>:<reason>; right after it
@@ -97,6 +115,11 @@
 %! assert (limitxy ([0 9], [0 9], [3 1], [2 2]), [1 3]);
 %! assert (profcost (zeros (0, 9), [], [], [], []), 0);
 %! assert (profcost (ones (2, 6), ones (2, 6), [], 2, 1), 8);
+%! assert (bisample (2, 1, uint8 ([3 4])), 4);
+%! assert (bisample (1.5, 1, true (1, 2)), 1);
+%! assert (size (bisample (ones (2, 1, 3), ones (6, 1), 5)), [2 1 3]);
+%! assert (profcost (1:9, ones (1, 9), 10 * (1:9), 35, single ([0 0 0 0 1 1 1 1 1])), 25);
+%! assert (profcost (1:9, ones (1, 9), 10 * (1:9), ones (1, 1, 2) * 35, [0 0 0 0 1 1 1 1 1]), 25);
 
 ## A call with no output still assigns ans, with the first output.
 %!test

@@ -68,8 +68,8 @@
 %! y = 1 + (rows - 1) * floor (rand (200, 3) * 1024) / 1024;
 %! assert (bisample (x, y, I), affine (x, y));
 
-## Shapes: the output has X's rows and numel (X) / rows (X) columns, whatever
-## Y's shape; empty X gives an empty output of X's shape without reading Y or I.
+## Shapes: the output has X's size, N-D included, whatever Y's shape; empty X
+## gives an empty output of X's shape without reading Y or I.
 %!test
 %! I = magic (4);
 %! X = [1 2 3; 1.5 2.5 3.5];
@@ -78,9 +78,30 @@
 %! assert (size (bisample (zeros (0, 3), [], [])), [0 3]);
 %! assert (size (bisample (zeros (4, 0), [], [])), [4 0]);
 %! X3 = 1 + 3 * rand (2, 3, 4);
-%! V = bisample (X3, X3, I);
-%! assert (size (V), [2 12]);
-%! assert (V, reshape (bisample (X3(:)', X3(:)', I), 2, 12));
+%! V = bisample (X3, X3(:), I);
+%! assert (size (V), [2 3 4]);
+%! assert (bits_of (V), bits_of (reshape (bisample (X3(:)', X3(:)', I), 2, 3, 4)));
+%! assert (size (bisample (ones (1, 2, 0, 3), [], I)), [1 2 0 3]);
+
+## Images of every class that double holds exactly: bit for bit the result
+## on double (I); RGB and other N-D images are refused.
+%!test
+%! rand ("state", 12);
+%! I = floor (rand (6, 9) * 250) - (0:8) * 3;
+%! x = [0.5, 1, 4.75, 9, 9.5, 1 + 8 * rand(1, 200)];
+%! y = [1, 0.25, 6, 3.5, 6, 1 + 5 * rand(1, 200)];
+%! for cls = {"double", "single", "logical", "int8", "uint8", "int16", "uint16", "int32", "uint32"}
+%!   J = cast (I, cls{1});
+%!   assert (isequal (bits_of (bisample (x, y, J)), bits_of (bisample (x, y, double (J)))), cls{1});
+%! end
+%! S = single ([1.5 NaN; Inf -0]);
+%! assert (bits_of (bisample ([1 1.5 2], [1 1 2], S)), bits_of (bisample ([1 1.5 2], [1 1 2], double (S))));
+%! assert (bisample (2, 1, uint8 ([1 255])), 255);
+%!error id=bisample:imageClass bisample (1, 1, int64 (1))
+%!error id=bisample:imageClass bisample (1, 1, uint64 (1))
+%!error id=bisample:imageClass bisample (1, 1, "a")
+%!error <480 x 640 x 3; take one channel> bisample (1, 1, zeros (480, 640, 3, "uint8"))
+%!error id=bisample:notMatrix bisample (1, 1, ones (2, 2, 2))
 
 ## Complex inputs: only the real parts are read, and the output is real.
 %!test

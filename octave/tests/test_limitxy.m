@@ -78,9 +78,11 @@
 %! assert (size (XC), [0 5]);
 %! assert (size (YC), [0 5]);
 %! X3 = 10 * rand (2, 2, 3) - 2;
-%! [XC, YC] = limitxy (X3, X3, 5, 6);
-%! assert (size (XC), [2 6]);
-%! assert (YC, reshape (min (max (X3, 1), 6), 2, 6));
+%! [XC, YC] = limitxy (X3, X3(:), 5, 6);
+%! assert (size (XC), [2 2 3]);
+%! assert (size (YC), [2 2 3]);
+%! assert (XC, min (max (X3, 1), 5));
+%! assert (YC, min (max (X3, 1), 6));
 
 ## One array as both X and Y; complex parts ignored; inputs unchanged.
 %!test

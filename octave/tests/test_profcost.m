@@ -97,19 +97,31 @@
 %!   assert (picks, zeros (8, 1));
 %! end
 
-## The outputs are 1 x 1 and 8 x 1 whatever the inputs; an X of more than two
-## dimensions runs each profile over all its columns in storage order.
+## X, Y, P and the image must be matrices: more than two dimensions are
+## refused, naming the input and its size.
+%!error <X \(input 1\) is 3 x 4 x 5> profcost (ones (3, 4, 5), ones (3, 20), 1:20, 0, magic (4))
+%!error id=profcost:notMatrix profcost (ones (3, 20), ones (3, 4, 5), 1:20, 0, magic (4))
+%!error id=profcost:notMatrix profcost (ones (3, 20), ones (3, 20), ones (1, 20, 2), 0, magic (4))
+%!error id=profcost:notMatrix profcost (ones (3, 20), ones (3, 20), 1:20, 0, ones (4, 4, 3))
+
+## Images of every class that double holds exactly: the same cost and picks,
+## bit for bit, as on double (I).
 %!test
 %! rand ("state", 32);
-%! I = rand (5, 7);
-%! X3 = 1 + 6 * rand (3, 4, 5);
-%! Y3 = 1 + 4 * rand (3, 4, 5);
-%! P = rand (1, 20);
-%! [cost, picks] = profcost (X3, Y3, P, 0.25, I);
-%! assert (size (cost), [1 1]);
-%! assert (size (picks), [8 1]);
-%! [cost2, picks2] = profcost (reshape (X3, 3, 20), reshape (Y3, 3, 20), P, 0.25, I);
-%! assert (bits_of ([cost; picks]), bits_of ([cost2; picks2]));
+%! I = floor (rand (20, 30) * 120);
+%! I(:, 15:end) += 100;
+%! X = repmat (linspace (2, 29, 40), 8, 1) + rand (8, 40);
+%! Y = repmat ((2:2:16)', 1, 40) + rand (8, 40);
+%! P = 1:40;
+%! [cost, picks] = profcost (X, Y, P, 20, I);
+%! assert (any (picks != 0));
+%! for cls = {"single", "logical", "int8", "uint8", "int16", "uint16", "int32", "uint32"}
+%!   J = cast (I, cls{1});
+%!   [c1, p1] = profcost (X, Y, P, 20, J);
+%!   [c2, p2] = profcost (X, Y, P, 20, double (J));
+%!   assert (isequal (bits_of ([c1; p1]), bits_of ([c2; p2])), cls{1});
+%! end
+%!error id=profcost:imageClass profcost (1:9, ones (1, 9), 1:6, 1, int64 (1))
 
 ## Complex inputs: only the real parts are read; the outputs are real.
 %!test

@@ -6,8 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-bench-smoke
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-cmake --build "$build" --target edgekit_bench bench_octave_modules \
-  bisample_octave limitxy_octave profcost_octave
+cmake --build "$build" --target edgekit_bench bench_octave_modules octave_modules
 
 # One iteration of every case, the 10^7-point ones included.
 "$build/bench/edgekit_bench" --benchmark_min_time=0 --benchmark_repetitions=1 \

@@ -6,4 +6,4 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/scripts/install-deps.sh"
-exec "$root/scripts/fuzz.sh" -t 60 -p 6 --kept
+exec "$root/scripts/fuzz.sh" -t 60 -p 0 --kept

@@ -7,6 +7,7 @@
 #include "bits.h"
 #include "kernels.h"
 
+namespace edgekit {
 namespace {
 
 // Rows (1, 2) and (3, 4), column-major.
@@ -167,3 +168,4 @@ TEST(SampleBilinearPoints, MatchesOneSampleAtATime) {
 }
 
 }  // namespace
+}  // namespace edgekit

@@ -5,6 +5,7 @@
 #include "bits.h"
 #include "kernels.h"
 
+namespace edgekit {
 namespace {
 
 TEST(ClampCoordinate, RuleTable) {
@@ -67,3 +68,4 @@ TEST(ClampCoordinateArrays, EmptyOrXOnlyTouchesNothingElse) {
 }
 
 }  // namespace
+}  // namespace edgekit

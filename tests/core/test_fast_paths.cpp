@@ -7,11 +7,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bits.h"
+#include "kernel_paths.h"
 #include "kernels.h"
 
 #if defined(__linux__)
@@ -19,6 +23,7 @@
 #include <unistd.h>
 #endif
 
+namespace edgekit {
 namespace {
 
 // Each path through the dispatch, plus the default entry points.
@@ -37,6 +42,10 @@ class FastPath : public testing::TestWithParam<int> {
   }
   void sample(MatrixView image, const double *x, const double *y, std::int32_t count,
               double *samples) const {
+    sample(imageOf(image), x, y, count, samples);
+  }
+  void sample(ImageView image, const double *x, const double *y, std::int32_t count,
+              double *samples) const {
     if (GetParam() == defaultEntry) {
       sampleBilinearPoints(image, x, y, count, samples);
     } else {
@@ -53,6 +62,10 @@ class FastPath : public testing::TestWithParam<int> {
     }
   }
   double profile(MatrixView x, const double *y, const double *p, const double *r, MatrixView image,
+                 double *picks) const {
+    return profile(x, y, p, r, imageOf(image), picks);
+  }
+  double profile(MatrixView x, const double *y, const double *p, const double *r, ImageView image,
                  double *picks) const {
     if (GetParam() == defaultEntry) {
       return profileEdgeCost(x, y, p, r, image, picks);
@@ -106,6 +119,58 @@ double randomCoordinate(std::mt19937_64 &random, std::int32_t size) {
       return whole(random) + (random() % 4) * 0.25;
     }
   }
+}
+
+// An image of one element class, as that class holds it and converted to
+// double, with each class's extremes mixed in (and for singles NaN, a
+// signalling NaN, infinities, -0 and subnormals).
+struct TypedImage {
+  ImageClass elements;
+  std::vector<unsigned char> bytes;
+  std::vector<double> asDouble;
+  ImageView view(std::int32_t rows, std::int32_t cols) const {
+    return ImageView{rows, cols, bytes.data(), elements};
+  }
+};
+
+template <class Element>
+Element randomElement(std::mt19937_64 &random) {
+  using Limits = std::numeric_limits<Element>;
+  if constexpr (std::is_floating_point_v<Element>) {
+    const Element specials[] = {Limits::quiet_NaN(),  -Limits::quiet_NaN(), Limits::infinity(),
+                                -Limits::infinity(),  Element(-0.0),        Limits::min(),
+                                Limits::denorm_min(), Limits::max(),        -Limits::max()};
+    if (random() % 8 == 0) {
+      return specials[random() % 9];
+    }
+    if (sizeof(Element) == sizeof(std::uint32_t) && random() % 64 == 0) {
+      const std::uint32_t signalling = 0x7fa00123u;  // keeps its payload when quieted
+      Element value = 0;
+      std::memcpy(&value, &signalling, sizeof signalling);
+      return value;
+    }
+    return static_cast<Element>(std::uniform_real_distribution<double>(-4.0, 4.0)(random));
+  } else {
+    const Element specials[] = {Limits::min(), Limits::max(), Element(0), Element(1)};
+    if (random() % 8 == 0) {
+      return specials[random() % 4];
+    }
+    return static_cast<Element>(random());
+  }
+}
+
+TypedImage randomTypedImage(std::mt19937_64 &random, ImageClass elements, std::size_t count) {
+  TypedImage image{elements, {}, std::vector<double>(count)};
+  withElementType(elements, [&](auto zero) {
+    using Element = decltype(zero);
+    image.bytes.resize(count * sizeof(Element));
+    for (std::size_t k = 0; k < count; ++k) {
+      const Element element = randomElement<Element>(random);
+      std::memcpy(image.bytes.data() + k * sizeof(Element), &element, sizeof element);
+      image.asDouble[k] = static_cast<double>(element);
+    }
+  });
+  return image;
 }
 
 void expectSameBits(const std::vector<double> &expected, const double *actual,
@@ -175,11 +240,13 @@ struct GuardedImage {
   char *mapping = nullptr;
   std::size_t length = 0;
   double *data = nullptr;
+  char *bytes = nullptr;  // where data starts, for images of other classes
 };
 
-GuardedImage guardedImage(std::size_t elements, bool againstEnd) {
+GuardedImage guardedImage(std::size_t elements, bool againstEnd,
+                          std::size_t elementSize = sizeof(double)) {
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const std::size_t bytes = elements * sizeof(double);
+  const std::size_t bytes = elements * elementSize;
   const std::size_t bodyPages = (bytes + page - 1) / page;
   GuardedImage guarded;
   guarded.length = (bodyPages + 2) * page;
@@ -192,7 +259,8 @@ GuardedImage guardedImage(std::size_t elements, bool againstEnd) {
   mprotect(guarded.mapping, page, PROT_NONE);
   mprotect(guarded.mapping + (bodyPages + 1) * page, page, PROT_NONE);
   char *body = guarded.mapping + page;
-  guarded.data = reinterpret_cast<double *>(againstEnd ? body + bodyPages * page - bytes : body);
+  guarded.bytes = againstEnd ? body + bodyPages * page - bytes : body;
+  guarded.data = reinterpret_cast<double *>(guarded.bytes);
   return guarded;
 }
 
@@ -258,7 +326,91 @@ TEST_P(FastPath, DenseRunsMatchThePlainRule) {
     munmap(guarded.mapping, guarded.length);
   }
 }
+// Images of one-byte and four-byte elements against an unreadable page: the
+// last element of the image is the last byte that may be read, on dense runs
+// of inside points (the pair loads) and on points anywhere.
+TEST_P(FastPath, NarrowImagesReadNothingOutside) {
+  std::mt19937_64 random(61);
+  for (const ImageClass elements : {imageUint8, imageSingle, imageInt8, imageUint16}) {
+    for (const ImageShape shape : {ImageShape{1, 1}, ImageShape{3, 5}, ImageShape{17, 9}}) {
+      const std::size_t count = static_cast<std::size_t>(shape.rows) * shape.cols;
+      const TypedImage image = randomTypedImage(random, elements, count);
+      GuardedImage guarded = guardedImage(count, true, image.bytes.size() / count);
+      ASSERT_NE(guarded.mapping, nullptr);
+      std::memcpy(guarded.bytes, image.bytes.data(), image.bytes.size());
+      std::vector<double> x, y;
+      for (double column = 0.0; column <= shape.cols + 1.0; column += 0.25) {
+        for (double row = 0.0; row <= shape.rows + 1.0; row += 0.25) {
+          x.push_back(column);
+          y.push_back(row);
+          if (random() % 8 == 0) {
+            x.push_back(randomCoordinate(random, shape.cols));
+            y.push_back(randomCoordinate(random, shape.rows));
+          }
+        }
+      }
+      const std::int32_t points = static_cast<std::int32_t>(x.size());
+      std::vector<double> expected(points), actual(points);
+      sampleBilinearPointsOn(kernelPathPlain,
+                             MatrixView{shape.rows, shape.cols, image.asDouble.data()}, x.data(),
+                             y.data(), points, expected.data());
+      sample(ImageView{shape.rows, shape.cols, guarded.bytes, elements}, x.data(), y.data(), points,
+             actual.data());
+      expectSameBits(expected, actual.data(), x, y,
+                     pathName() + ", class " + std::to_string(elements) + " against a guard");
+      munmap(guarded.mapping, guarded.length);
+    }
+  }
+}
 #endif
+
+// Every element class on every path: each sample and each profile cost is the
+// plain rule's on the image converted to double, bit for bit.
+TEST_P(FastPath, EveryImageClassSamplesAsItsDoubleImage) {
+  std::mt19937_64 random(20261218);
+  for (int elements = imageDouble; elements < imageClassCount; ++elements) {
+    for (const ImageShape shape : imageShapes) {
+      const TypedImage image = randomTypedImage(random, static_cast<ImageClass>(elements),
+                                                std::size_t(shape.rows) * shape.cols);
+      const MatrixView asDouble = {shape.rows, shape.cols, image.asDouble.data()};
+      for (const std::int32_t count : {1, 3, 8, 9, 2003}) {
+        std::vector<double> x(count), y(count), expected(count), actual(count);
+        for (std::int32_t k = 0; k < count; ++k) {
+          x[k] = randomCoordinate(random, shape.cols);
+          y[k] = randomCoordinate(random, shape.rows);
+        }
+        sampleBilinearPointsOn(kernelPathPlain, asDouble, x.data(), y.data(), count,
+                               expected.data());
+        sample(image.view(shape.rows, shape.cols), x.data(), y.data(), count, actual.data());
+        expectSameBits(expected, actual.data(), x, y,
+                       pathName() + ", class " + std::to_string(elements) + " on " +
+                           std::to_string(shape.rows) + "x" + std::to_string(shape.cols));
+      }
+      // Profiles across the image, some points outside.
+      const std::int32_t m = 1 + static_cast<std::int32_t>(random() % maxProfiles);
+      const std::int32_t n = 7 + static_cast<std::int32_t>(random() % 45);
+      std::vector<double> px(m * n), py(m * n), p(n);
+      for (std::int32_t k = 0; k < m * n; ++k) {
+        px[k] = randomCoordinate(random, shape.cols);
+        py[k] = randomCoordinate(random, shape.rows);
+      }
+      for (std::int32_t i = 0; i < n; ++i) {
+        p[i] = i + 0.5;
+      }
+      const double ref[] = {2.25};
+      double expectedPicks[maxProfiles] = {}, picks[maxProfiles] = {};
+      const MatrixView xView = {m, n, px.data()};
+      const double expectedCost = profileEdgeCostOn(kernelPathPlain, xView, py.data(), p.data(),
+                                                    ref, asDouble, expectedPicks);
+      const double cost =
+          profile(xView, py.data(), p.data(), ref, image.view(shape.rows, shape.cols), picks);
+      EXPECT_EQ(bitsOf(cost), bitsOf(expectedCost)) << pathName() << ", class " << elements;
+      for (int q = 0; q < maxProfiles; ++q) {
+        EXPECT_EQ(bitsOf(picks[q]), bitsOf(expectedPicks[q])) << pathName() << ", pick " << q;
+      }
+    }
+  }
+}
 
 TEST_P(FastPath, ClampMatchesThePlainRule) {
   std::mt19937_64 random(99);
@@ -362,6 +514,25 @@ TEST_P(FastPath, ProfileCostMatchesThePlainRule) {
   }
 }
 
+// The plain rule itself on every class, against the same rule on the image
+// converted to double.
+TEST(ImageClasses, PlainRuleOnEveryClassIsTheRuleOnItsDoubleImage) {
+  std::mt19937_64 random(5);
+  for (int elements = imageDouble; elements < imageClassCount; ++elements) {
+    const TypedImage image = randomTypedImage(random, static_cast<ImageClass>(elements), 7 * 5);
+    const std::int32_t count = 3001;
+    std::vector<double> x(count), y(count), expected(count), actual(count);
+    for (std::int32_t k = 0; k < count; ++k) {
+      x[k] = randomCoordinate(random, 5);
+      y[k] = randomCoordinate(random, 7);
+      expected[k] = sampleBilinear(MatrixView{7, 5, image.asDouble.data()}, x[k], y[k]);
+    }
+    sampleBilinearPointsOn(kernelPathPlain, image.view(7, 5), x.data(), y.data(), count,
+                           actual.data());
+    expectSameBits(expected, actual.data(), x, y, "plain, class " + std::to_string(elements));
+  }
+}
+
 TEST(KernelDispatch, BestPathIsTheLastAvailable) {
   EXPECT_TRUE(kernelPathAvailable(kernelPathPlain));
   EXPECT_TRUE(kernelPathAvailable(bestKernelPath()));
@@ -372,13 +543,12 @@ TEST(KernelDispatch, BestPathIsTheLastAvailable) {
 #if defined(__x86_64__)
   EXPECT_TRUE(kernelPathAvailable(kernelPathSse2));
   EXPECT_EQ(kernelPathAvailable(kernelPathAvx2), __builtin_cpu_supports("avx2") != 0);
-  EXPECT_EQ(kernelPathAvailable(kernelPathAvx512),
+  EXPECT_EQ(kernelPathAvailable(kernelPathAvx512Sampling),
             __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f"));
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPath, FastPath,
-                         testing::Range(int{kernelPathPlain}, defaultEntry + 1),
+INSTANTIATE_TEST_SUITE_P(EveryPath, FastPath, testing::Range(int{kernelPathSse2}, defaultEntry + 1),
                          [](const testing::TestParamInfo<int> &info) {
                            return std::string(
                                info.param == defaultEntry
@@ -387,3 +557,4 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, FastPath,
                          });
 
 }  // namespace
+}  // namespace edgekit

@@ -6,6 +6,7 @@
 #include "bits.h"
 #include "kernels.h"
 
+namespace edgekit {
 namespace {
 
 const double positions[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
@@ -105,7 +106,7 @@ ProfileFixture alongRows(const std::vector<std::vector<double>> &profiles) {
 
 double costOf(const ProfileFixture &f, double ref, double *picks) {
   return profileEdgeCost({f.m, f.n, f.x.data()}, f.y.data(), positions, &ref,
-                         {f.m, f.n, f.image.data()}, picks);
+                         MatrixView{f.m, f.n, f.image.data()}, picks);
 }
 
 TEST(ProfileEdgeCost, CostOfOnePickAndOneMiss) {
@@ -115,7 +116,7 @@ TEST(ProfileEdgeCost, CostOfOnePickAndOneMiss) {
   double picks[maxProfiles] = {};
   const double ref = 1;
   const double cost = profileEdgeCost({f.m, f.n, f.x.data()}, f.y.data(), values, &ref,
-                                      {f.m, f.n, f.image.data()}, picks);
+                                      MatrixView{f.m, f.n, f.image.data()}, picks);
   EXPECT_EQ(cost, 3.25);
   EXPECT_EQ(picks[0], 2.5);
   EXPECT_EQ(bitsOf(picks[1]), bitsOf(0.0));
@@ -139,13 +140,13 @@ TEST(ProfileEdgeCost, SlotsPastTheProfilesAreNeverWritten) {
 TEST(ProfileEdgeCost, NoProfilesOrTooShortToSearch) {
   double picks[maxProfiles] = {};
   // No profile: nothing but the counts is read, not even ref.
-  EXPECT_EQ(
-      bitsOf(profileEdgeCost({0, 51, nullptr}, nullptr, nullptr, nullptr, {0, 0, nullptr}, picks)),
-      bitsOf(0.0));
+  EXPECT_EQ(bitsOf(profileEdgeCost({0, 51, nullptr}, nullptr, nullptr, nullptr,
+                                   MatrixView{0, 0, nullptr}, picks)),
+            bitsOf(0.0));
   ProfileFixture f = alongRows({{0, 0, 0, 9, 9, 9}, {9, 0, 9, 0, 9, 0}, {1, 2, 3, 4, 5, 6}});
   const double ref = -2.5;
   EXPECT_EQ(profileEdgeCost({f.m, f.n, f.x.data()}, f.y.data(), nullptr, &ref,
-                            {f.m, f.n, f.image.data()}, picks),
+                            MatrixView{f.m, f.n, f.image.data()}, picks),
             3 * 6.25);
   for (double p : picks) {
     EXPECT_EQ(bitsOf(p), bitsOf(0.0));
@@ -188,3 +189,4 @@ TEST(ProfileEdgeCost, NanPointSamplesAsZero) {
 }
 
 }  // namespace
+}  // namespace edgekit

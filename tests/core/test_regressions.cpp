@@ -10,6 +10,7 @@
 #include "bits.h"
 #include "kernels.h"
 
+namespace edgekit {
 namespace {
 
 // The AVX-512 sampling pass prefetches the point 2048 places ahead and took
@@ -56,3 +57,4 @@ TEST(Regressions, FarAheadPointsWithUnrepresentableCoordinatesSampleAsZero) {
 }
 
 }  // namespace
+}  // namespace edgekit

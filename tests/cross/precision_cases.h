@@ -1,8 +1,8 @@
 // A fixed set of seeded cases for comparing the modules across builds: the
-// 32-bit Windows build under Wine at both x87 precisions against the Linux
-// build. precision_dump runs them through a build's module files and writes
-// every output's bits; precision_compare regenerates the same inputs to judge
-// the differences.
+// 32-bit Windows build under Wine at both x87 precisions, and the Octave
+// build, against the Linux build. precision_dump runs them through a build's
+// module files and writes every output's bits; precision_compare regenerates
+// the same inputs to judge the differences.
 //
 // Inputs are made with exact operations only (integer conversions below 2^53
 // and scaling by powers of two), so every build and every x87 setting
@@ -16,45 +16,42 @@
 #include <string>
 #include <vector>
 
-namespace precision {
+#include "arrays.h"
+#include "bits.h"
+#include "contracts.h"
 
-enum Module { bisampleModule, limitxyModule, profcostModule };
+namespace precision {
 
 // What a case may show at 64-bit x87 precision.
 enum Expectation {
-  exactEverywhere,  // every intermediate is exact: the same bits in every build
-  roundedPerTerm,   // rounding differs: within the per-term bound of Σ w·|v|
-  signallingNaN,    // a signalling NaN passes through: quiet on x87
+  exactEverywhere,        // every intermediate is exact: the same bits in every build
+  samplesRoundedPerTerm,  // samples round differently: within the per-term bound of Σ w·|v|
+  picksRoundedPerTerm,    // so do the samples behind each pick and the cost
+  signallingNaN,          // a signalling NaN passes through: quiet on x87
 };
 
+// Two-dimensional double inputs.
 struct Matrix {
   int rows = 0;
   int cols = 0;
   std::vector<double> values;  // column-major
 };
 
+// A case calls its module with every output the module gives.
 struct Case {
   std::string name;
-  Module module;
+  const harness::ModuleContract *module;
   Expectation expectation;
   std::vector<Matrix> inputs;
-  int outputs;  // nlhs
 };
 
-// A signalling NaN with a payload, and the same NaN quiet.
-const std::uint64_t signallingNaNBits = 0x7ff4000000000123ULL;
-const std::uint64_t quietNaNBit = 0x0008000000000000ULL;
-
-inline double fromBits(std::uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
+inline std::string caseName(const harness::ModuleContract &module, const std::string &kind) {
+  return std::string(module.name) + "/" + kind;
 }
 
-inline std::uint64_t toBits(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
+inline harness::ArrayData arrayOf(const Matrix &m) {
+  return harness::doubles(static_cast<std::size_t>(m.rows), static_cast<std::size_t>(m.cols),
+                          m.values);
 }
 
 // splitmix64: the same sequence on every platform.
@@ -85,7 +82,7 @@ struct Random {
 // Writes the signalling NaN into place bit by bit: on x87 a double passed
 // by value goes through the unit, which would quiet it.
 inline void placeSignallingNaN(Matrix &m, int index) {
-  std::memcpy(&m.values[static_cast<size_t>(index)], &signallingNaNBits, sizeof(double));
+  std::memcpy(&m.values[static_cast<size_t>(index)], &signallingNanBits, sizeof(double));
 }
 
 inline Matrix randomImage(Random &random, int rows, int cols, int minExponent, int maxExponent) {
@@ -112,6 +109,9 @@ inline Matrix positionValues(int count) {
 }
 
 inline std::vector<Case> precisionCases() {
+  using harness::bisampleContract;
+  using harness::limitxyContract;
+  using harness::profcostContract;
   std::vector<Case> cases;
   Random random{20240611};
 
@@ -125,11 +125,10 @@ inline std::vector<Case> precisionCases() {
       x.values.push_back(1 + random.below(cols));
       y.values.push_back(1 + random.below(rows));
     }
-    cases.push_back({"bisample/whole/" + std::to_string(c),
-                     bisampleModule,
+    cases.push_back({caseName(bisampleContract, "whole/" + std::to_string(c)),
+                     &bisampleContract,
                      exactEverywhere,
-                     {x, y, randomImage(random, rows, cols, -30, 30)},
-                     1});
+                     {x, y, randomImage(random, rows, cols, -30, 30)}});
   }
   // bisample with dyadic weights (eighths) on small integers: every product
   // and partial sum is exact.
@@ -149,11 +148,10 @@ inline std::vector<Case> precisionCases() {
       x.values.push_back(std::fmin(cols, 1 + column + columnEighths / 8.0));
       y.values.push_back(std::fmin(rows, 1 + row + rowEighths / 8.0));
     }
-    cases.push_back({"bisample/dyadic/" + std::to_string(c),
-                     bisampleModule,
+    cases.push_back({caseName(bisampleContract, "dyadic/" + std::to_string(c)),
+                     &bisampleContract,
                      exactEverywhere,
-                     {x, y, image},
-                     1});
+                     {x, y, image}});
   }
   // bisample on random images and coordinates: full mantissas, mixed signs
   // (so that sums cancel) and a range of exponents.
@@ -167,20 +165,18 @@ inline std::vector<Case> precisionCases() {
       y.values.push_back(random.coordinate(rows));
     }
     const int spread = c < 6 ? 2 : 40;
-    cases.push_back({"bisample/random/" + std::to_string(c),
-                     bisampleModule,
-                     roundedPerTerm,
-                     {x, y, randomImage(random, rows, cols, -spread, spread)},
-                     1});
+    cases.push_back({caseName(bisampleContract, "random/" + std::to_string(c)),
+                     &bisampleContract,
+                     samplesRoundedPerTerm,
+                     {x, y, randomImage(random, rows, cols, -spread, spread)}});
   }
   // A signalling NaN element, sampled alone and blended.
   Matrix signallingImage{2, 3, {1.5, -2, 0, 4, 8, 0.25}};
   placeSignallingNaN(signallingImage, 2);
-  cases.push_back({"bisample/signalling",
-                   bisampleModule,
+  cases.push_back({caseName(bisampleContract, "signalling"),
+                   &bisampleContract,
                    signallingNaN,
-                   {rowOf({2, 2.5, 1.5, 2}), rowOf({1, 1, 1, 1.75}), signallingImage},
-                   1});
+                   {rowOf({2, 2.5, 1.5, 2}), rowOf({1, 1, 1, 1.75}), signallingImage}});
 
   // limitxy: clamping moves values, it computes none; NaN, infinities and
   // bounds below 1 included.
@@ -194,21 +190,19 @@ inline std::vector<Case> precisionCases() {
                                                : random.mantissa(-3, 6));
     }
     const double bounds[] = {37.25, 0.5, HUGE_VAL, 1.0};
-    cases.push_back({"limitxy/random/" + std::to_string(c),
-                     limitxyModule,
+    cases.push_back({caseName(limitxyContract, "random/" + std::to_string(c)),
+                     &limitxyContract,
                      exactEverywhere,
-                     {x, y, scalarOf(bounds[c]), scalarOf(bounds[(c + 1) % 4])},
-                     2});
+                     {x, y, scalarOf(bounds[c]), scalarOf(bounds[(c + 1) % 4])}});
   }
   Matrix signallingX = rowOf({0, 3, 0}), signallingY = rowOf({2, 0, -1});
   placeSignallingNaN(signallingX, 0);
   placeSignallingNaN(signallingX, 2);
   placeSignallingNaN(signallingY, 1);
-  cases.push_back({"limitxy/signalling",
-                   limitxyModule,
+  cases.push_back({caseName(limitxyContract, "signalling"),
+                   &limitxyContract,
                    signallingNaN,
-                   {signallingX, signallingY, scalarOf(10), scalarOf(0.5)},
-                   2});
+                   {signallingX, signallingY, scalarOf(10), scalarOf(0.5)}});
 
   // profcost on random profiles through random images: up to eight profiles
   // of up to 51 points, every point in the sampling domain.
@@ -224,12 +218,11 @@ inline std::vector<Case> precisionCases() {
     // Low-spread images give many responses of similar size.
     const int spread = c % 3 == 0 ? 0 : 6;
     // A reference with a full mantissa, so that the deviations round too.
-    cases.push_back({"profcost/random/" + std::to_string(c),
-                     profcostModule,
-                     roundedPerTerm,
+    cases.push_back({caseName(profcostContract, "random/" + std::to_string(c)),
+                     &profcostContract,
+                     picksRoundedPerTerm,
                      {x, y, positionValues(samples), scalarOf(std::fabs(random.mantissa(9, 10))),
-                      randomImage(random, rows, cols, -spread, spread)},
-                     2});
+                      randomImage(random, rows, cols, -spread, spread)}});
   }
   // profcost on mirrored steps: each profile reads a, b, 0, c, d at positions
   // 2-6 and d, c, 0, b, a at 8-12 (whole-number points, so the samples are
@@ -254,11 +247,10 @@ inline std::vector<Case> precisionCases() {
         y.values.push_back(q + 1);
       }
     }
-    cases.push_back({"profcost/mirrored/" + std::to_string(c),
-                     profcostModule,
-                     roundedPerTerm,
-                     {x, y, positionValues(samples), scalarOf(1004), image},
-                     2});
+    cases.push_back({caseName(profcostContract, "mirrored/" + std::to_string(c)),
+                     &profcostContract,
+                     picksRoundedPerTerm,
+                     {x, y, positionValues(samples), scalarOf(1004), image}});
   }
   // profcost on whole-number points of a small-integer image: exact.
   for (int c = 0; c < 20; ++c) {
@@ -273,22 +265,69 @@ inline std::vector<Case> precisionCases() {
       x.values.push_back(1 + random.below(cols));
       y.values.push_back(1 + random.below(rows));
     }
-    cases.push_back({"profcost/whole/" + std::to_string(c),
-                     profcostModule,
-                     exactEverywhere,
-                     {x, y, positionValues(samples), scalarOf(1000 + random.below(samples)), image},
-                     2});
+    cases.push_back(
+        {caseName(profcostContract, "whole/" + std::to_string(c)),
+         &profcostContract,
+         exactEverywhere,
+         {x, y, positionValues(samples), scalarOf(1000 + random.below(samples)), image}});
   }
   // A signalling NaN in P that becomes the pick (the step at position 3).
   Matrix stepX{1, 7, {1, 2, 3, 4, 5, 6, 7}};
   Matrix stepP = positionValues(7);
   placeSignallingNaN(stepP, 3);
   cases.push_back(
-      {"profcost/signalling",
-       profcostModule,
+      {caseName(profcostContract, "signalling"),
+       &profcostContract,
        signallingNaN,
-       {stepX, rowOf({1, 1, 1, 1, 1, 1, 1}), stepP, scalarOf(2), rowOf({0, 0, 0, 0, 1, 1, 1})},
-       2});
+       {stepX, rowOf({1, 1, 1, 1, 1, 1, 1}), stepP, scalarOf(2), rowOf({0, 0, 0, 0, 1, 1, 1})}});
+
+  // bisample within one pixel before the first row or column, at coordinates
+  // of full precision from 2^-11 to 1/2: the distance 1 - x then needs more
+  // bits than a double has, so it rounds when stored, but no more than the x87
+  // unit has, so it rounds only there.
+  for (int c = 0; c < 6; ++c) {
+    const int rows = imageShapes[c][0], cols = imageShapes[c][1];
+    const int points = 2000;
+    Matrix x{40, points / 40, {}}, y{40, points / 40, {}};
+    for (int k = 0; k < points; ++k) {
+      const double fx = std::fabs(random.mantissa(-11, -2));
+      const double fy = std::fabs(random.mantissa(-11, -2));
+      x.values.push_back(random.below(2) == 0 ? fx : random.coordinate(cols));
+      y.values.push_back(random.below(2) == 0 ? fy : random.coordinate(rows));
+    }
+    cases.push_back({caseName(bisampleContract, "border/" + std::to_string(c)),
+                     &bisampleContract,
+                     samplesRoundedPerTerm,
+                     {x, y, randomImage(random, rows, cols, -2, 2)}});
+  }
+  // profcost where two responses differ by less than half a unit in the last
+  // place: a spike of 2^e at position p gives 2^(e+1) at p - 1 and, with
+  // -eps * 2^e at p + 3, 2^(e+1) (1 + eps / 2) at p + 1. Rounded they tie and
+  // p - 1 wins; unrounded, p + 1 would. A small reference of full precision
+  // makes every deviation round too.
+  for (int c = 0; c < 20; ++c) {
+    const int profiles = 8, samples = 15;
+    Matrix image{profiles, samples, std::vector<double>(profiles * samples, 0.0)};
+    Matrix x{profiles, samples, {}}, y{profiles, samples, {}};
+    for (int q = 0; q < profiles; ++q) {
+      const int p = 4 + random.below(4);
+      const double spike = std::ldexp(1.0, random.below(7) - 3);
+      image.values[static_cast<size_t>(q + p * profiles)] = spike;
+      image.values[static_cast<size_t>(q + (p + 3) * profiles)] =
+          -std::ldexp(spike, -53 - random.below(9));
+    }
+    for (int j = 0; j < samples; ++j) {
+      for (int q = 0; q < profiles; ++q) {
+        x.values.push_back(j + 1);
+        y.values.push_back(q + 1);
+      }
+    }
+    cases.push_back(
+        {caseName(profcostContract, "tied/" + std::to_string(c)),
+         &profcostContract,
+         picksRoundedPerTerm,
+         {x, y, positionValues(samples), scalarOf(std::fabs(random.mantissa(-8, -2))), image}});
+  }
   return cases;
 }
 

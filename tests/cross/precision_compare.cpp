@@ -24,10 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "bits.h"
 #include "kernels.h"
 #include "precision_cases.h"
 
 static_assert(LDBL_MANT_DIG == 64, "the model needs the x87 extended format as long double");
+
+using namespace edgekit;  // the kernels under test
 
 namespace {
 
@@ -117,10 +120,6 @@ double modelResponse64(const double *s, int i) {
   return std::fabs(static_cast<double>(d));
 }
 
-double plainResponse(const double *s, int i) {
-  return std::fabs(((s[i - 2] + 2.0 * s[i - 1]) - 2.0 * s[i + 1]) - s[i + 2]);
-}
-
 // The first strict maximum above 0 of positions 3 .. n - 4, or -1.
 template <typename Response>
 int pickPosition(const double *s, int n, Response response) {
@@ -173,11 +172,10 @@ void compareSamples(const Case &c, const Output &w64, Tally &tally, Figures &fig
     double magnitude = 0;
     const double model = modelSample64(image, x.values[k], y.values[k], &magnitude);
     const double linux = plainSample(image, x.values[k], y.values[k]);
-    const double got = precision::fromBits(w64.bits[k]);
+    const double got = fromBits(w64.bits[k]);
     const std::string where = c.name + " point " + std::to_string(k);
-    tally.expect(
-        w64.bits[k] == precision::toBits(model),
-        where + ": 64-bit " + hex(w64.bits[k]) + ", x87 rule " + hex(precision::toBits(model)));
+    tally.expect(w64.bits[k] == bitsOf(model),
+                 where + ": 64-bit " + hex(w64.bits[k]) + ", x87 rule " + hex(bitsOf(model)));
     const double difference = std::fabs(got - linux);
     const double units =
         magnitude > 0 ? difference / (unit * magnitude) : (difference > 0 ? 1e300 : 0);
@@ -228,32 +226,32 @@ void compareProfiles(const Case &c, const Output &linuxOut, const Output &w64, T
       bounds[j] = sampleBoundUnits * unit * magnitude;
     }
     const int model = pickPosition(s64, n, modelResponse64);
-    const int linux = pickPosition(s53, n, plainResponse);
+    const int linux = pickPosition(s53, n, edgeResponse);
     if (model >= 0) {
       modelPicks[q] = p.values[static_cast<size_t>(model)];
     }
     const std::string where = c.name + " profile " + std::to_string(q);
-    const double pickLinux = precision::fromBits(linuxOut.bits[1 + q]);
-    const double pick64 = precision::fromBits(w64.bits[1 + q]);
+    const double pickLinux = fromBits(linuxOut.bits[1 + q]);
+    const double pick64 = fromBits(w64.bits[1 + q]);
     tally.expect(pickLinux == (linux >= 0 ? p.values[static_cast<size_t>(linux)] : 0.0),
                  where + ": the Linux pick is not the rule's");
-    tally.expect(w64.bits[1 + q] == precision::toBits(modelPicks[q]),
+    tally.expect(w64.bits[1 + q] == bitsOf(modelPicks[q]),
                  where + ": the 64-bit pick is not the x87 rule's");
 
     // The two best responses (by the Linux samples) and whether they lie
     // within the bound of each other: only then may the picks differ.
     int first = -1, second = -1;
     for (int i = 3; i <= n - 4; ++i) {
-      const double ri = plainResponse(s53, i);
-      if (first < 0 || ri > plainResponse(s53, first)) {
+      const double ri = edgeResponse(s53, i);
+      if (first < 0 || ri > edgeResponse(s53, first)) {
         second = first;
         first = i;
-      } else if (second < 0 || ri > plainResponse(s53, second)) {
+      } else if (second < 0 || ri > edgeResponse(s53, second)) {
         second = i;
       }
     }
     const auto within = [&](int a, int b) {
-      const double ra = a >= 0 ? plainResponse(s53, a) : 0, rb = b >= 0 ? plainResponse(s53, b) : 0;
+      const double ra = a >= 0 ? edgeResponse(s53, a) : 0, rb = b >= 0 ? edgeResponse(s53, b) : 0;
       const double ta = a >= 0 ? responseBound(s53, bounds, a) : 0;
       const double tb = b >= 0 ? responseBound(s53, bounds, b) : 0;
       return std::fabs(ra - rb) <= ta + tb;
@@ -279,12 +277,11 @@ void compareProfiles(const Case &c, const Output &linuxOut, const Output &w64, T
     modelCost =
         static_cast<double>(static_cast<long double>(modelCost) + static_cast<long double>(d) * d);
   }
-  tally.expect(w64.bits[0] == precision::toBits(modelCost),
+  tally.expect(w64.bits[0] == bitsOf(modelCost),
                c.name + ": the 64-bit cost is not the x87 rule's");
   if (picksAgree) {
     const double units =
-        std::fabs(precision::fromBits(w64.bits[0]) - precision::fromBits(linuxOut.bits[0])) /
-        (unit * costScale);
+        std::fabs(fromBits(w64.bits[0]) - fromBits(linuxOut.bits[0])) / (unit * costScale);
     // d's rounding (twice at 64 bits), d * d and the additions, both builds.
     tally.expect(units <= 24, c.name + ": cost beyond the bound, " + std::to_string(units));
     if (units > figures.worstCostUnits) {
@@ -297,8 +294,8 @@ void compareProfiles(const Case &c, const Output &linuxOut, const Output &w64, T
 // and so quiets it, keeping the payload. Everything else matches.
 void compareSignalling(const Case &c, const Output &linuxOut, const Output &win, const char *label,
                        Tally &tally) {
-  const std::uint64_t snan = precision::signallingNaNBits;
-  const std::uint64_t quiet = snan | precision::quietNaNBit;
+  const std::uint64_t snan = signallingNanBits;
+  const std::uint64_t quiet = snan | quietBit;
   bool sawNaN = false;
   for (size_t k = 0; k < linuxOut.bits.size(); ++k) {
     const std::uint64_t expected = linuxOut.bits[k] == snan ? quiet : linuxOut.bits[k];
@@ -352,13 +349,13 @@ int main(int argc, char **argv) {
         compareSignalling(c, l, a, "53 bits", tally);
         compareSignalling(c, l, b, "64 bits", tally);
         break;
-      case precision::roundedPerTerm:
+      case precision::samplesRoundedPerTerm:
         tally.expect(sameBits(a, l), c.name + ": 53-bit outputs differ from Linux");
-        if (c.module == precision::bisampleModule) {
-          compareSamples(c, b, tally, figures);
-        } else {
-          compareProfiles(c, l, b, tally, figures);
-        }
+        compareSamples(c, b, tally, figures);
+        break;
+      case precision::picksRoundedPerTerm:
+        tally.expect(sameBits(a, l), c.name + ": 53-bit outputs differ from Linux");
+        compareProfiles(c, l, b, tally, figures);
         break;
     }
   }

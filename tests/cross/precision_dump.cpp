@@ -7,13 +7,21 @@
 // Usage: precision_dump <module-dir> <suffix> <53|64|native> <out-file>
 // 53 and 64 set the x87 precision before every call (32-bit Windows builds);
 // native leaves the processor as it is.
+//
+//        precision_dump --inputs <out-file>
+// writes the cases' calls instead, for a host that runs them itself
+// (octave/tests/precision_dump.m writes the same dump from Octave). Per case,
+// little-endian: the line's start "<case name> <input hash>", the module's
+// name, the output count, the input count, then each input's rows, columns
+// and column-major doubles; every count and length a uint32.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "mexloader.h"
+#include "arrays.h"
+#include "modules.h"
 #include "precision_cases.h"
 #include "testhost.h"
 #include "x87control.h"
@@ -23,17 +31,24 @@ namespace {
 using precision::Case;
 using precision::Matrix;
 
+std::string lineStart(const Case &c) {
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016" PRIx64, precision::inputHash(c));
+  return c.name + " " + hash;
+}
+
 bool runCase(const Case &c, MexEntry entry, std::FILE *out) {
-  std::vector<mxArray *> inputs;
+  std::vector<harness::ArrayData> data;
   for (const Matrix &m : c.inputs) {
-    inputs.push_back(testhostNewDouble(static_cast<size_t>(m.rows), static_cast<size_t>(m.cols),
-                                       m.values.empty() ? nullptr : m.values.data()));
+    data.push_back(precision::arrayOf(m));
   }
+  const std::vector<mxArray *> inputs = harness::makeArrays(data);
   std::vector<const mxArray *> prhs(inputs.begin(), inputs.end());
-  std::vector<mxArray *> plhs(static_cast<size_t>(c.outputs), nullptr);
+  const int nlhs = static_cast<int>(c.module->outputs.size());
+  std::vector<mxArray *> plhs(static_cast<size_t>(nlhs), nullptr);
   applyHostX87Precision();
   const int raised =
-      testhostCallModule(entry, c.outputs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
+      testhostCallModule(entry, nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
   bool ok = raised == 0;
   if (!ok) {
     std::fprintf(stderr, "%s: raised %s: %s\n", c.name.c_str(), testhostErrorId(),
@@ -49,8 +64,7 @@ bool runCase(const Case &c, MexEntry entry, std::FILE *out) {
       bits.resize(start + count);
       std::memcpy(bits.data() + start, data, count * sizeof(double));
     }
-    std::fprintf(out, "%s %016" PRIx64 " %zu", c.name.c_str(), precision::inputHash(c),
-                 bits.size());
+    std::fprintf(out, "%s %zu", lineStart(c).c_str(), bits.size());
     for (std::uint64_t b : bits) {
       std::fprintf(out, " %016" PRIx64, b);
     }
@@ -65,28 +79,67 @@ bool runCase(const Case &c, MexEntry entry, std::FILE *out) {
   return ok;
 }
 
+void writeCount(std::FILE *out, size_t count) {
+  const std::uint32_t value = static_cast<std::uint32_t>(count);
+  const unsigned char bytes[] = {
+      static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+      static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+  std::fwrite(bytes, 1, sizeof bytes, out);
+}
+
+void writeText(std::FILE *out, const std::string &text) {
+  writeCount(out, text.size());
+  std::fwrite(text.data(), 1, text.size(), out);
+}
+
+// The calls of every case, in the layout described at the top.
+int writeInputs(const char *path) {
+  static_assert(sizeof(double) == 8, "doubles are written as they are stored");
+  std::FILE *out = std::fopen(path, "wb");
+  if (out == nullptr) {
+    std::fprintf(stderr, "cannot write %s\n", path);
+    return 2;
+  }
+  const std::vector<Case> cases = precision::precisionCases();
+  for (const Case &c : cases) {
+    writeText(out, lineStart(c));
+    writeText(out, c.module->name);
+    writeCount(out, c.module->outputs.size());
+    writeCount(out, c.inputs.size());
+    for (const Matrix &m : c.inputs) {
+      writeCount(out, static_cast<size_t>(m.rows));
+      writeCount(out, static_cast<size_t>(m.cols));
+      // x86 stores doubles little-endian, the layout's order.
+      std::fwrite(m.values.data(), sizeof(double), m.values.size(), out);
+    }
+  }
+  const bool written = std::fclose(out) == 0;
+  std::printf("%zu cases written to %s\n", cases.size(), path);
+  return written ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--inputs") == 0) {
+    return writeInputs(argv[2]);
+  }
   X87Precision chosen = x87Unchanged;
   if (argc != 5 || (std::strcmp(argv[3], "native") != 0 && !parseX87Precision(argv[3], &chosen))) {
-    std::fprintf(stderr, "usage: %s <module-dir> <suffix> <53|64|native> <out-file>\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s <module-dir> <suffix> <53|64|native> <out-file>\n"
+                 "       %s --inputs <out-file>\n",
+                 argv[0], argv[0]);
     return 2;
   }
   setHostX87Precision(chosen);
-  const std::string dir = argv[1];
-  const std::string suffix = argv[2];
-  const char *names[] = {"bisample", "limitxy", "profcost"};
-  MexEntry entries[3];
-  for (int k = 0; k < 3; ++k) {
-    std::string error;
-    entries[k] = loadMexEntry(dir + "/" + names[k] + suffix, &error);
-    if (entries[k] == nullptr) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 2;
-    }
+  harness::ModuleEntries modules;
+  if (!harness::loadModules(argv[1], argv[2], &modules)) {
+    return 2;
   }
-  std::FILE *out = std::fopen(argv[4], "w");
+  // Binary: the same bytes on every platform, no CR before each newline on
+  // Windows, so that two dumps compare as files.
+  std::FILE *out = std::fopen(argv[4], "wb");
   if (out == nullptr) {
     std::fprintf(stderr, "cannot write %s\n", argv[4]);
     return 2;
@@ -94,7 +147,7 @@ int main(int argc, char **argv) {
   int failed = 0;
   const std::vector<Case> cases = precision::precisionCases();
   for (const Case &c : cases) {
-    failed += runCase(c, entries[c.module], out) ? 0 : 1;
+    failed += runCase(c, modules.of(*c.module), out) ? 0 : 1;
   }
   // The unit must hold the setting the cases were meant to run at.
   const int bits = currentX87PrecisionBits();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows console program under Wine, headless, in a prefix of the
-# build's own:  wine-run.sh <prefix> boot | stop | <program.exe> [args...]
-# boot makes the prefix (once, before the tests); stop ends its wineserver.
+# build's own:  wine-run.sh <prefix> boot win32|win64 | stop | <program.exe> [args...]
+# boot makes the prefix (once, before the tests), 64-bit where wine64 is
+# installed, which runs 32-bit programs too; a prefix of the other kind, left
+# from before, is made anew. stop ends its wineserver.
 set -euo pipefail
 prefix=$1
 shift
@@ -12,6 +14,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 case $1 in
   boot)
+    export WINEARCH=$2
+    if [ -f "$prefix/system.reg" ] && ! grep -qx "#arch=$WINEARCH" "$prefix/system.reg"; then
+      rm -rf "$prefix"
+    fi
     mkdir -p "$prefix"
     wine wineboot --init
     wineserver --wait

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Each module exports mexFunction alone, needs the host's libmx and libmex,
 # and carries no run path of its own.
+#   check-exports.sh <module-dir> <module-suffix> <module>...
 set -u
 dir=$1
 suffix=$2
+shift 2
+if [ $# -eq 0 ]; then
+  echo "FAIL: no modules named"
+  exit 1
+fi
 status=0
-for module in bisample limitxy profcost; do
+for module in "$@"; do
   file="$dir/$module$suffix"
   exports=$(nm -D --defined-only "$file" | awk '{print $3}' | sort | tr '\n' ' ')
   needed=$(readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')

@@ -1,61 +1,35 @@
 // Module conformance: loads each built module file by name into the test host,
 // as the real host does, and checks what crosses the boundary: the host calls
 // of a valid call and their order, outputs and their shapes, untouched inputs
-// and output slots, and an identified error for every misfit.
+// and output slots, and an identified error for every misfit. What each module
+// promises comes from its row in the contract table (tests/harness/contracts.h);
+// the cases below derive their calls and expected outcomes from it, beside
+// cases with results worked out by hand.
 //
 // Usage: module_conformance <module-dir> <suffix> [53|64], e.g. build/modules .mexa64;
 // the last sets the x87 precision before every call (32-bit Windows hosts).
 // Plain C++ without a test framework, so that it builds for every target.
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "mexloader.h"
-#include "testhost.h"
-#include "x87control.h"
+#include "conformance_framework.h"
 
 namespace {
 
-int failedChecks = 0;
+using namespace conformance;
+using harness::ArrayData;
+using harness::bisampleContract;
+using harness::limitxyContract;
+using harness::ModuleContract;
+using harness::moduleContracts;
+using harness::profcostContract;
 
-void check(bool ok, const char *what, int line) {
-  if (!ok) {
-    ++failedChecks;
-    std::printf("    line %d: %s\n", line, what);
-  }
-}
-#define CHECK(condition) check((condition), #condition, __LINE__)
-
-MexEntry bisample = nullptr;
-MexEntry limitxy = nullptr;
-MexEntry profcost = nullptr;
-
-const double nan = std::numeric_limits<double>::quiet_NaN();
-const double inf = std::numeric_limits<double>::infinity();
-
-std::uint64_t bits(double value) {
-  std::uint64_t out;
-  std::memcpy(&out, &value, sizeof out);
-  return out;
-}
-
-// Bit-for-bit equality, so that NaN payloads and the sign of zero count.
-bool sameBits(const std::vector<double> &a, const std::vector<double> &b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (size_t k = 0; k < a.size(); ++k) {
-    if (bits(a[k]) != bits(b[k])) {
-      return false;
-    }
-  }
-  return true;
-}
+const double nan = NaN;
+const double inf = Inf;
 
 mxArray *matrix(size_t m, size_t n, const std::vector<double> &values) {
   return testhostNewDouble(m, n, values.empty() ? nullptr : values.data());
@@ -70,206 +44,50 @@ mxArray *empty() { return matrix(0, 0, {}); }
 // The 2 x 2 image with rows (1, 2) and (3, 4).
 mxArray *image2x2() { return matrix(2, 2, {1, 3, 2, 4}); }
 
-size_t elementCount(const mxArray *a) { return mxGetNumberOfElements(a); }
-
-std::vector<double> values(const mxArray *a) {
-  const double *data = mxGetPr(a);
-  const size_t count = elementCount(a);
-  return data == nullptr ? std::vector<double>() : std::vector<double>(data, data + count);
-}
-
-struct Snapshot {
-  std::vector<double> real;
-  std::vector<double> imaginary;
-};
-
-Snapshot snapshot(const mxArray *a) {
-  Snapshot s;
-  if (!mxIsDouble(a)) {
-    return s;
-  }
-  s.real = values(a);
-  if (const double *imaginary = testhostImaginary(a)) {
-    s.imaginary.assign(imaginary, imaginary + elementCount(a));
-  }
-  return s;
-}
-
-// What one call did: whether it raised, which error, its output slots.
-struct Call {
-  bool raised = false;
-  std::string errorId;
-  std::vector<mxArray *> outputs;
-  std::vector<testhostCall> log;  // the host calls it made, in order
-};
-
-mxArray *const untouched = reinterpret_cast<mxArray *>(std::uintptr_t{0x5a5a5a5a});
-
-// Calls a module with max(nlhs, 1) output slots, the number a host gives, and
-// checks around it what must hold for every call, valid or not: inputs
-// unchanged, nothing written past the slots, nothing made before an error.
-Call invoke(MexEntry entry, int nlhs, const std::vector<const mxArray *> &inputs) {
-  std::vector<Snapshot> before;
-  for (const mxArray *input : inputs) {
-    before.push_back(snapshot(input));
-  }
-  const int slots = nlhs > 1 ? nlhs : 1;
-  const int guards = 4;
-  std::vector<mxArray *> plhs(slots + guards, untouched);
-  const int liveBefore = testhostLiveArrays();
-
-  std::vector<const mxArray *> prhs = inputs;
-  testhostClearLog();
-  Call call;
-  applyHostX87Precision();
-  call.raised = testhostCallModule(entry, nlhs, plhs.data(), static_cast<int>(prhs.size()),
-                                   prhs.empty() ? nullptr : prhs.data()) != 0;
-  call.errorId = call.raised ? testhostErrorId() : "";
-  const int logLength = testhostLogLength();
-  for (int k = 0; k < logLength; ++k) {
-    call.log.push_back(testhostLogEntry(k));
-  }
-
-  for (int k = slots; k < slots + guards; ++k) {
-    CHECK(plhs[k] == untouched);
-  }
-  for (size_t k = 0; k < inputs.size(); ++k) {
-    const Snapshot after = snapshot(inputs[k]);
-    CHECK(sameBits(before[k].real, after.real));
-    CHECK(sameBits(before[k].imaginary, after.imaginary));
-  }
-  if (call.raised) {
-    CHECK(testhostLiveArrays() == liveBefore);
-    for (const testhostCall &entry : call.log) {
-      CHECK(std::strcmp(entry.function, "mxCreateDoubleMatrix_700") != 0);
-      CHECK(std::strcmp(entry.function, "mxGetPr") != 0);
-    }
-    for (int k = 0; k < slots; ++k) {
-      CHECK(plhs[k] == untouched);
-    }
-  } else {
-    for (int k = 0; k < slots; ++k) {
-      call.outputs.push_back(plhs[k] == untouched ? nullptr : plhs[k]);
-    }
-  }
-  return call;
-}
-
-void release(Call &call) {
-  for (mxArray *output : call.outputs) {
-    testhostDestroy(output);
-  }
-  call.outputs.clear();
-}
-
-void release(const std::vector<const mxArray *> &inputs) {
-  for (const mxArray *input : inputs) {
-    testhostDestroy(const_cast<mxArray *>(input));
-  }
-}
-
-bool hasShape(const mxArray *a, size_t m, size_t n) {
-  return a != nullptr && mxGetM(a) == m && mxGetN(a) == n;
+std::vector<const mxArray *> arraysOf(const std::vector<ArrayData> &inputs) {
+  const std::vector<mxArray *> made = harness::makeArrays(inputs);
+  return std::vector<const mxArray *>(made.begin(), made.end());
 }
 
 // --- host calls of a valid call --------------------------------------------
 
-struct Expected {
-  const char *function;
-  const mxArray *array;  // null: the array the module created (checked apart)
-  long long m, n;
-};
-
-bool isQuery(const char *function) {
-  static const char *const queries[] = {"mxGetM",     "mxGetN",     "mxGetNumberOfElements",
-                                        "mxIsDouble", "mxIsSparse", "mxGetClassName"};
-  for (const char *query : queries) {
-    if (std::strcmp(function, query) == 0) {
-      return true;
+// The module's valid call with every input but X transposed, so that an
+// output shaped after another input shows: the queries of the inputs whose
+// shapes the module needs, each output created in order, then the data of
+// the outputs and of the inputs, in order.
+void hostCallsOfAValidCall() {
+  for (const ModuleContract *module : moduleContracts) {
+    std::vector<ArrayData> data = module->validInputs();
+    for (size_t k = 1; k < data.size(); ++k) {
+      std::swap(data[k].dims[0], data[k].dims[1]);
     }
-  }
-  return false;
-}
-
-// The log must be argument checks (queries only) followed by exactly the
-// expected sequence. Entries of the sequence with a null array stand for the
-// k-th output, created by the module in that order.
-void checkHostCalls(const std::vector<Expected> &expected, const Call &call) {
-  const std::vector<testhostCall> &log = call.log;
-  const std::vector<mxArray *> &outputs = call.outputs;
-  CHECK(log.size() >= expected.size());
-  if (log.size() < expected.size()) {
-    return;
-  }
-  const size_t start = log.size() - expected.size();
-  for (size_t k = 0; k < start; ++k) {
-    CHECK(isQuery(log[k].function));
-  }
-  size_t created = 0;
-  for (size_t k = 0; k < expected.size(); ++k) {
-    const testhostCall &got = log[start + k];
-    const Expected &want = expected[k];
-    const bool sameFunction = std::strcmp(got.function, want.function) == 0;
-    CHECK(sameFunction);
-    if (!sameFunction) {
-      std::printf("    call %zu: %s, expected %s\n", k, got.function, want.function);
-      return;
+    const std::vector<const mxArray *> in = arraysOf(data);
+    const int nlhs = static_cast<int>(module->outputs.size());
+    Call call = invoke(entryOf(*module), nlhs, in);
+    CHECK(!call.raised);
+    std::vector<Expected> expected;
+    for (int k : module->shapeQueries) {
+      expected.push_back(query("mxGetM", in[static_cast<size_t>(k)]));
+      expected.push_back(query("mxGetN", in[static_cast<size_t>(k)]));
     }
-    if (std::strcmp(want.function, "mxCreateDoubleMatrix_700") == 0) {
-      CHECK(got.m == want.m && got.n == want.n);
-      CHECK(created < outputs.size() && got.array == outputs[created]);
-      ++created;
-    } else if (want.array != nullptr) {
-      CHECK(got.array == want.array);
-    } else {
-      CHECK(got.array == outputs[static_cast<size_t>(want.m)]);
+    for (size_t o = 0; o < module->outputs.size(); ++o) {
+      expected.push_back(create(static_cast<long long>(harness::outputRows(*module, o, data)),
+                                static_cast<long long>(harness::outputColumns(*module, o, data))));
     }
+    for (size_t o = 0; o < module->outputs.size(); ++o) {
+      expected.push_back(dataOfOutput(static_cast<long long>(o)));
+    }
+    for (size_t k = 0; k < in.size(); ++k) {
+      expected.push_back(dataOf(harness::dataFunction(data[k]), in[k]));
+    }
+    const int before = failedChecks;
+    checkHostCalls(expected, call);
+    if (failedChecks != before) {
+      std::printf("    in %s\n", module->name);
+    }
+    release(call);
+    release(in);
   }
-}
-
-Expected size(const char *function, const mxArray *a) { return {function, a, 0, 0}; }
-Expected create(long long m, long long n) { return {"mxCreateDoubleMatrix_700", nullptr, m, n}; }
-Expected dataOf(const mxArray *a) { return {"mxGetPr", a, 0, 0}; }
-Expected dataOfOutput(long long k) { return {"mxGetPr", nullptr, k, 0}; }
-
-void bisampleHostCalls() {
-  const std::vector<const mxArray *> in = {matrix(2, 3, {1, 2, 1, 2, 1.5, 1}),
-                                           matrix(3, 2, {1, 1, 2, 2, 1.5, 1}), image2x2()};
-  Call call = invoke(bisample, 1, in);
-  CHECK(!call.raised);
-  checkHostCalls(
-      {size("mxGetM", in[0]), size("mxGetN", in[0]), size("mxGetM", in[2]), size("mxGetN", in[2]),
-       create(2, 3), dataOfOutput(0), dataOf(in[0]), dataOf(in[1]), dataOf(in[2])},
-      call);
-  release(call);
-  release(in);
-}
-
-void limitxyHostCalls() {
-  const std::vector<const mxArray *> in = {matrix(2, 2, {0, 1, 2, 3}), matrix(2, 2, {3, 2, 1, 0}),
-                                           scalar(2), scalar(2)};
-  Call call = invoke(limitxy, 2, in);
-  CHECK(!call.raised);
-  checkHostCalls(
-      {size("mxGetM", in[0]), size("mxGetN", in[0]), create(2, 2), create(2, 2), dataOfOutput(0),
-       dataOfOutput(1), dataOf(in[0]), dataOf(in[1]), dataOf(in[2]), dataOf(in[3])},
-      call);
-  release(call);
-  release(in);
-}
-
-void profcostHostCalls() {
-  const std::vector<const mxArray *> in = {matrix(1, 2, {1, 2}), matrix(1, 2, {1, 1}), row({1, 2}),
-                                           scalar(0), image2x2()};
-  Call call = invoke(profcost, 2, in);
-  CHECK(!call.raised);
-  checkHostCalls(
-      {size("mxGetM", in[0]), size("mxGetN", in[0]), size("mxGetM", in[4]), size("mxGetN", in[4]),
-       create(1, 1), create(8, 1), dataOfOutput(0), dataOfOutput(1), dataOf(in[0]), dataOf(in[1]),
-       dataOf(in[2]), dataOf(in[3]), dataOf(in[4])},
-      call);
-  release(call);
-  release(in);
 }
 
 // --- results ---------------------------------------------------------------
@@ -279,7 +97,7 @@ void bisampleResults() {
   // own shape; a NaN coordinate gives +0.0.
   const std::vector<const mxArray *> in = {matrix(2, 3, {1, 2, 1.5, nan, 2, 1}),
                                            matrix(3, 2, {2, 1, 1.5, 1, 1, nan}), image2x2()};
-  Call call = invoke(bisample, 1, in);
+  Call call = invoke(entryOf(bisampleContract), 1, in);
   CHECK(!call.raised && hasShape(call.outputs[0], 2, 3));
   if (!call.raised) {
     CHECK(sameBits(values(call.outputs[0]), {3, 2, 2.5, 0.0, 2, 0.0}));
@@ -293,7 +111,7 @@ void bisampleEmpty() {
   const size_t shapes[][2] = {{0, 3}, {4, 0}, {0, 0}};
   for (const auto &shape : shapes) {
     const std::vector<const mxArray *> in = {matrix(shape[0], shape[1], {}), empty(), empty()};
-    Call call = invoke(bisample, 1, in);
+    Call call = invoke(entryOf(bisampleContract), 1, in);
     CHECK(!call.raised && hasShape(call.outputs[0], shape[0], shape[1]));
     release(call);
     release(in);
@@ -308,7 +126,7 @@ void bisampleComplexInput() {
   testhostImaginary(x)[0] = 100;
   testhostImaginary(x)[1] = nan;
   const std::vector<const mxArray *> in = {x, row({1.5, 1}), image2x2()};
-  Call call = invoke(bisample, 0, in);
+  Call call = invoke(entryOf(bisampleContract), 0, in);
   CHECK(!call.raised && hasShape(call.outputs[0], 1, 2));
   if (!call.raised) {
     CHECK(sameBits(values(call.outputs[0]), {2.5, 2}));
@@ -322,7 +140,7 @@ void limitxyResults() {
   const std::vector<const mxArray *> in = {matrix(2, 3, {-inf, 0.5, 1, 2.5, 3, inf}),
                                            matrix(3, 2, {nan, 0, 2, 2.5, inf, 1}), scalar(3),
                                            scalar(2)};
-  Call call = invoke(limitxy, 2, in);
+  Call call = invoke(entryOf(limitxyContract), 2, in);
   CHECK(!call.raised && hasShape(call.outputs[0], 2, 3) && hasShape(call.outputs[1], 2, 3));
   if (!call.raised) {
     CHECK(sameBits(values(call.outputs[0]), {1, 1, 1, 2.5, 3, 3}));
@@ -335,7 +153,7 @@ void limitxyResults() {
 void limitxySameArrayAsXAndY() {
   mxArray *xy = row({0, 1.5, 2.5, 4});
   const std::vector<const mxArray *> in = {xy, xy, scalar(3), scalar(2)};
-  Call call = invoke(limitxy, 2, in);
+  Call call = invoke(entryOf(limitxyContract), 2, in);
   CHECK(!call.raised);
   if (!call.raised) {
     CHECK(sameBits(values(call.outputs[0]), {1, 1.5, 2.5, 3}));
@@ -347,7 +165,7 @@ void limitxySameArrayAsXAndY() {
 
 void limitxyEmpty() {
   const std::vector<const mxArray *> in = {matrix(0, 5, {}), empty(), empty(), empty()};
-  Call call = invoke(limitxy, 2, in);
+  Call call = invoke(entryOf(limitxyContract), 2, in);
   CHECK(!call.raised && hasShape(call.outputs[0], 0, 5) && hasShape(call.outputs[1], 0, 5));
   release(call);
   release(in);
@@ -358,7 +176,7 @@ void limitxyEmpty() {
 void singleOutputCalls() {
   for (int nlhs = 0; nlhs <= 1; ++nlhs) {
     std::vector<const mxArray *> in = {row({0, 2.5, 9}), row({0, 2.5, 9}), scalar(3), scalar(2)};
-    Call call = invoke(limitxy, nlhs, in);
+    Call call = invoke(entryOf(limitxyContract), nlhs, in);
     CHECK(!call.raised && call.outputs.size() == 1 && hasShape(call.outputs[0], 1, 3));
     if (!call.raised) {
       CHECK(sameBits(values(call.outputs[0]), {1, 2.5, 3}));
@@ -372,8 +190,8 @@ void singleOutputCalls() {
     x[j] = j + 1;
   }
   std::vector<const mxArray *> in = {row(x), row(y), row({10, 20, 30, 40}), scalar(1), row(ramp)};
-  Call both = invoke(profcost, 2, in);
-  Call costOnly = invoke(profcost, 1, in);
+  Call both = invoke(entryOf(profcostContract), 2, in);
+  Call costOnly = invoke(entryOf(profcostContract), 1, in);
   CHECK(!both.raised && !costOnly.raised && costOnly.outputs.size() == 1);
   if (!both.raised && !costOnly.raised) {
     CHECK(sameBits(values(both.outputs[0]), {39.0 * 39.0}));
@@ -402,7 +220,7 @@ void profcostThreeProfiles() {
   }
   const std::vector<const mxArray *> in = {matrix(rows, n, x), matrix(rows, n, y), row(p),
                                            scalar(2), matrix(rows, n, image)};
-  Call call = invoke(profcost, 2, in);
+  Call call = invoke(entryOf(profcostContract), 2, in);
   CHECK(!call.raised && hasShape(call.outputs[0], 1, 1) && hasShape(call.outputs[1], 8, 1));
   if (!call.raised) {
     // A step between samples 3 + r and 4 + r peaks first at position 3 + r.
@@ -427,7 +245,7 @@ void profcostWithoutPicks() {
     const std::vector<const mxArray *> in = {
         matrix(c.m, c.n, ones), none ? empty() : matrix(c.m, c.n, ones), none ? empty() : row({1}),
         none ? empty() : scalar(-2.5), none ? empty() : image2x2()};
-    Call call = invoke(profcost, 2, in);
+    Call call = invoke(entryOf(profcostContract), 2, in);
     CHECK(!call.raised && hasShape(call.outputs[0], 1, 1) && hasShape(call.outputs[1], 8, 1));
     if (!call.raised) {
       CHECK(sameBits(values(call.outputs[0]), {c.cost}));
@@ -438,206 +256,303 @@ void profcostWithoutPicks() {
   }
 }
 
-// --- misfits ---------------------------------------------------------------
+// --- outcomes the contract gives -------------------------------------------
 
-enum Module { BISAMPLE, LIMITXY, PROFCOST };
-
-MexEntry entryOf(Module module) {
-  return module == BISAMPLE ? bisample : module == LIMITXY ? limitxy : profcost;
-}
-
-const char *nameOf(Module module) {
-  return module == BISAMPLE ? "bisample" : module == LIMITXY ? "limitxy" : "profcost";
-}
-
-int inputCountOf(Module module) { return module == BISAMPLE ? 3 : module == LIMITXY ? 4 : 5; }
-
-int outputCountOf(Module module) { return module == BISAMPLE ? 1 : 2; }
-
-// A valid set of inputs for each module: 1 x 7 points on a 2 x 2 image.
-std::vector<const mxArray *> validInputs(Module module) {
-  const std::vector<double> x = {1, 1.5, 2, 1, 2, 1.25, 1.75};
-  switch (module) {
-    case BISAMPLE:
-      return {row(x), row(x), image2x2()};
-    case LIMITXY:
-      return {row(x), row(x), scalar(2), scalar(2)};
-    case PROFCOST:
-      return {row(x), row(x), row({1, 2, 3, 4}), scalar(0), image2x2()};
+// An output has the contract's rows and columns; one of more than two
+// dimensions has exactly those of the input it is shaped after.
+bool hasContractShape(const ModuleContract &module, size_t o, const std::vector<ArrayData> &inputs,
+                      const mxArray *output) {
+  if (!hasShape(output, harness::outputRows(module, o, inputs),
+                harness::outputColumns(module, o, inputs))) {
+    return false;
   }
-  return {};
-}
-
-struct Misfit {
-  const char *what;
-  Module module;
-  int nlhs;
-  std::function<void(std::vector<const mxArray *> &)> change;
-  const char *reason;
-};
-
-void replaceInput(std::vector<const mxArray *> &in, size_t k, mxArray *with) {
-  testhostDestroy(const_cast<mxArray *>(in[k]));
-  in[k] = with;
-}
-
-std::function<void(std::vector<const mxArray *> &)> replace(size_t k, testhostClass cls, size_t m,
-                                                            size_t n, int flags) {
-  return [=](std::vector<const mxArray *> &in) {
-    replaceInput(in, k, testhostNewArray(cls, m, n, flags));
-  };
-}
-
-std::function<void(std::vector<const mxArray *> &)> replaceWith(size_t k, size_t m, size_t n) {
-  return [=](std::vector<const mxArray *> &in) {
-    replaceInput(in, k, matrix(m, n, std::vector<double>(m * n, 1.5)));
-  };
-}
-
-std::function<void(std::vector<const mxArray *> &)> keep() {
-  return [](std::vector<const mxArray *> &) {};
-}
-
-std::function<void(std::vector<const mxArray *> &)> dropLast() {
-  return [](std::vector<const mxArray *> &in) {
-    testhostDestroy(const_cast<mxArray *>(in.back()));
-    in.pop_back();
-  };
-}
-
-std::function<void(std::vector<const mxArray *> &)> dropAll() {
-  return [](std::vector<const mxArray *> &in) {
-    release(in);
-    in.clear();
-  };
-}
-
-std::function<void(std::vector<const mxArray *> &)> addOne() {
-  return [](std::vector<const mxArray *> &in) { in.push_back(scalar(1)); };
-}
-
-std::vector<Misfit> misfits() {
-  const size_t huge = size_t{1} << 31;
-  std::vector<Misfit> table;
-  for (Module module : {BISAMPLE, LIMITXY, PROFCOST}) {
-    const int outputs = outputCountOf(module);
-    table.push_back({"no inputs", module, 1, dropAll(), "nargin"});
-    table.push_back({"one input too few", module, 1, dropLast(), "nargin"});
-    table.push_back({"one input too many", module, 1, addOne(), "nargin"});
-    table.push_back({"one output too many", module, outputs + 1, keep(), "nargout"});
-    for (int k = 0; k < inputCountOf(module); ++k) {
-      const testhostClass others[] = {testhostSingle, testhostChar, testhostLogical,
-                                      testhostInt32,  testhostCell, testhostStruct};
-      for (testhostClass cls : others) {
-        table.push_back(
-            {"an input of another class", module, 1, replace(k, cls, 1, 7, 0), "notDouble"});
-      }
-      table.push_back({"a sparse logical input", module, 1,
-                       replace(k, testhostLogical, 1, 7, testhostSparse), "notDouble"});
-      table.push_back({"a sparse double input", module, 1,
-                       replace(k, testhostDouble, 1, 7, testhostSparse), "sparse"});
-      table.push_back({"2^31 rows", module, 1, replace(k, testhostDouble, huge, 1, testhostNoData),
-                       "tooLarge"});
-      table.push_back(
-          {"0 x 2^31", module, 1, replace(k, testhostDouble, 0, huge, testhostNoData), "tooLarge"});
+  const int shapeOf = module.outputs[o].shapeOf;
+  const size_t ndims = static_cast<size_t>(mxGetNumberOfDimensions(output));
+  if (ndims <= 2) {
+    return true;
+  }
+  if (shapeOf == harness::noInput || ndims != inputs[static_cast<size_t>(shapeOf)].dims.size()) {
+    return false;
+  }
+  const mwSize *dims = mxGetDimensions(output);
+  for (size_t d = 0; d < ndims; ++d) {
+    if (static_cast<size_t>(dims[d]) != inputs[static_cast<size_t>(shapeOf)].dims[d]) {
+      return false;
     }
-    table.push_back({"Y shorter than X", module, 1, replaceWith(1, 2, 3), "shortY"});
   }
-  table.push_back({"empty W", LIMITXY, 2, replaceWith(2, 0, 1), "emptyBound"});
-  table.push_back({"empty H", LIMITXY, 2, replaceWith(3, 1, 0), "emptyBound"});
-  table.push_back({"9 profiles", PROFCOST, 2,
-                   [](std::vector<const mxArray *> &in) {
-                     replaceInput(in, 0, matrix(9, 7, std::vector<double>(63, 1.5)));
-                     replaceInput(in, 1, matrix(9, 7, std::vector<double>(63, 1.5)));
-                   },
-                   "tooManyProfiles"});
-  table.push_back({"52 samples", PROFCOST, 2,
-                   [](std::vector<const mxArray *> &in) {
-                     replaceInput(in, 0, matrix(1, 52, std::vector<double>(52, 1.5)));
-                     replaceInput(in, 1, matrix(1, 52, std::vector<double>(52, 1.5)));
-                     replaceInput(in, 2, matrix(1, 52, std::vector<double>(52, 0)));
-                   },
-                   "tooManySamples"});
-  table.push_back({"P of N - 4 elements", PROFCOST, 2, replaceWith(2, 1, 3), "shortP"});
-  table.push_back({"empty R", PROFCOST, 2, replaceWith(3, 0, 0), "emptyR"});
-  return table;
+  return true;
 }
 
-void everyMisfitRaisesItsIdentifier() {
-  for (const Misfit &misfit : misfits()) {
-    std::vector<const mxArray *> in = validInputs(misfit.module);
-    misfit.change(in);
-    Call call = invoke(entryOf(misfit.module), misfit.nlhs, in);
-    const std::string expected = std::string(nameOf(misfit.module)) + ":" + misfit.reason;
+bool sameOutput(const harness::OutputContract &output, const std::vector<double> &got,
+                const std::vector<double> &expected) {
+  if (output.nanPayloadKept || got.size() != expected.size()) {
+    return sameBits(got, expected);
+  }
+  for (size_t k = 0; k < got.size(); ++k) {
+    if (!sameResult(got[k], expected[k])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Calls the module with the inputs and checks the outcome the contract gives:
+// the first reason it lists, raised with a message, the host still usable
+// after; or, for a valid call, every output in its shape with the values of
+// the rule.
+void expectOutcome(const ModuleContract &module, int nlhs, const std::vector<ArrayData> &inputs,
+                   const std::string &what) {
+  const std::vector<std::string> reasons = harness::expectedReasons(module, nlhs, inputs);
+  const std::vector<const mxArray *> in = arraysOf(inputs);
+  Call call = invoke(entryOf(module), nlhs, in);
+  if (!reasons.empty()) {
+    const std::string expected = harness::identifier(module, reasons[0]);
     CHECK(call.raised && call.errorId == expected);
     if (!call.raised || call.errorId != expected) {
-      std::printf("    %s, %s: got \"%s\"\n", nameOf(misfit.module), misfit.what,
-                  call.errorId.c_str());
+      std::printf("    %s, %s: got \"%s\", expected %s\n", module.name, what.c_str(),
+                  call.errorId.c_str(), expected.c_str());
     }
     if (call.raised) {
       // The message says what was wrong; the host adds the function's name.
       CHECK(std::strlen(testhostErrorMessage()) > 10);
-      CHECK(std::strncmp(testhostErrorMessage(), nameOf(misfit.module),
-                         std::strlen(nameOf(misfit.module))) != 0);
+      CHECK(std::strncmp(testhostErrorMessage(), module.name, std::strlen(module.name)) != 0);
     }
     release(call);
     release(in);
 
     // The host stays usable: a valid call right after works.
-    std::vector<const mxArray *> valid = validInputs(misfit.module);
-    Call after = invoke(entryOf(misfit.module), 1, valid);
+    const std::vector<const mxArray *> valid = arraysOf(module.validInputs());
+    Call after = invoke(entryOf(module), 1, valid);
     CHECK(!after.raised && after.outputs[0] != nullptr);
     release(after);
     release(valid);
+    return;
   }
-}
-
-void limitsThatAreStillValid() {
-  // The edges of each limit, on the valid side.
-  struct Case {
-    const char *what;
-    Module module;
-    std::function<void(std::vector<const mxArray *> &)> change;
-  };
-  const Case cases[] = {
-      {"Y longer than X", BISAMPLE, replaceWith(1, 3, 7)},
-      {"P of N - 3 elements", PROFCOST, replaceWith(2, 1, 4)},
-      {"8 profiles of 51 samples", PROFCOST,
-       [](std::vector<const mxArray *> &in) {
-         replaceInput(in, 0, matrix(8, 51, std::vector<double>(408, 1.5)));
-         replaceInput(in, 1, matrix(8, 51, std::vector<double>(408, 1.5)));
-         replaceInput(in, 2, matrix(1, 48, std::vector<double>(48, 0)));
-       }},
-      {"empty W and H for an empty X", LIMITXY,
-       [](std::vector<const mxArray *> &in) {
-         replaceInput(in, 0, empty());
-         replaceInput(in, 1, empty());
-         replaceInput(in, 2, empty());
-         replaceInput(in, 3, empty());
-       }},
-  };
-  for (const Case &c : cases) {
-    std::vector<const mxArray *> in = validInputs(c.module);
-    c.change(in);
-    Call call = invoke(entryOf(c.module), outputCountOf(c.module), in);
-    CHECK(!call.raised);
-    if (call.raised) {
-      std::printf("    %s: raised %s\n", c.what, call.errorId.c_str());
+  CHECK(!call.raised);
+  if (call.raised) {
+    std::printf("    %s, %s: raised %s\n", module.name, what.c_str(), call.errorId.c_str());
+  } else {
+    const harness::Outputs expected = module.reference(inputs, nlhs);
+    CHECK(call.outputs.size() == expected.size());
+    for (size_t o = 0; o < call.outputs.size() && o < expected.size(); ++o) {
+      const bool shaped = hasContractShape(module, o, inputs, call.outputs[o]);
+      CHECK(shaped);
+      if (shaped) {
+        const bool same = sameOutput(module.outputs[o], values(call.outputs[o]), expected[o]);
+        CHECK(same);
+        if (!same) {
+          std::printf("    %s, %s: output %s differs from the rule\n", module.name, what.c_str(),
+                      module.outputs[o].name);
+        }
+      }
     }
-    release(call);
-    release(in);
+  }
+  release(call);
+  release(in);
+}
+
+void validCallsGiveTheRule() {
+  for (const ModuleContract *module : moduleContracts) {
+    for (int nlhs = 0; nlhs <= static_cast<int>(module->outputs.size()); ++nlhs) {
+      expectOutcome(*module, nlhs, module->validInputs(),
+                    "valid inputs, nlhs " + std::to_string(nlhs));
+    }
   }
 }
 
-struct Case {
-  const char *name;
-  void (*run)();
-};
+// --- misfits ---------------------------------------------------------------
+
+ArrayData arrayOf(testhostClass cls, size_t m, size_t n, int flags) {
+  ArrayData a;
+  a.cls = cls;
+  a.flags = flags;
+  a.dims = {m, n};
+  if (!(flags & testhostNoData) && harness::numericClass(cls) != nullptr) {
+    a.values.assign(m * n, 0.0);
+  }
+  return a;
+}
+
+// Wrong argument counts, and every input in every class, sparse, too large
+// for 32-bit positions, and with more than two dimensions.
+void everyArgumentMisfit() {
+  const size_t huge = size_t{1} << 31;
+  for (const ModuleContract *module : moduleContracts) {
+    const std::vector<ArrayData> valid = module->validInputs();
+    const int outputs = static_cast<int>(module->outputs.size());
+    expectOutcome(*module, 1, {}, "no inputs");
+    expectOutcome(*module, 1, std::vector<ArrayData>(valid.begin(), valid.end() - 1),
+                  "one input too few");
+    std::vector<ArrayData> more = valid;
+    more.push_back(harness::scalarOf(1));
+    expectOutcome(*module, 1, more, "one input too many");
+    expectOutcome(*module, outputs + 1, valid, "one output too many");
+
+    for (size_t k = 0; k < valid.size(); ++k) {
+      const std::string input = module->inputs[k].name;
+      std::vector<ArrayData> in = valid;
+      for (int cls = 0; cls < testhostClassCount; ++cls) {
+        if (!harness::accepts(module->inputs[k], static_cast<testhostClass>(cls))) {
+          in[k] = arrayOf(static_cast<testhostClass>(cls), 1, 7, 0);
+          expectOutcome(*module, 1, in, input + " of another class");
+        }
+      }
+      in[k] = arrayOf(testhostLogical, 1, 7, testhostSparse);
+      expectOutcome(*module, 1, in, input + " sparse logical");
+      in[k] = arrayOf(testhostDouble, 1, 7, testhostSparse);
+      expectOutcome(*module, 1, in, input + " sparse double");
+      in[k] = arrayOf(testhostDouble, huge, 1, testhostNoData);
+      expectOutcome(*module, 1, in, input + " of 2^31 rows");
+      in[k] = arrayOf(testhostDouble, 0, huge, testhostNoData);
+      expectOutcome(*module, 1, in, input + " of 0 x 2^31");
+      // The same rows and columns as the host counts them, in three dimensions.
+      if (harness::columnCount(valid[k]) >= 2) {
+        in[k] = valid[k];
+        in[k].dims = {harness::rowCount(valid[k]), 1, harness::columnCount(valid[k])};
+        expectOutcome(*module, outputs, in, input + " in three dimensions");
+      }
+    }
+  }
+}
+
+// Every class an input accepts besides double gives the outputs of the same
+// values as doubles.
+void acceptedClasses() {
+  for (const ModuleContract *module : moduleContracts) {
+    const std::vector<ArrayData> valid = module->validInputs();
+    for (size_t k = 0; k < valid.size(); ++k) {
+      for (testhostClass cls : module->inputs[k].classes) {
+        if (cls != testhostDouble) {
+          std::vector<ArrayData> in = valid;
+          in[k] = harness::inClass(valid[k], cls);
+          expectOutcome(*module, static_cast<int>(module->outputs.size()), in,
+                        std::string(module->inputs[k].name) + " of an accepted class");
+        }
+      }
+    }
+  }
+}
+
+// Sets a count of an input, keeping what it can of its shape, with values
+// cycled from the valid input's.
+void setCount(std::vector<ArrayData> &inputs, harness::Count count, size_t n,
+              const std::vector<ArrayData> &valid) {
+  ArrayData &a = inputs[static_cast<size_t>(count.input)];
+  const size_t rows = harness::rowCount(a);
+  const size_t cols = harness::columnCount(a);
+  switch (count.measure) {
+    case harness::rowsOf:
+      a.dims = {n, cols};
+      break;
+    case harness::columnsOf:
+      a.dims = {rows, n};
+      break;
+    default:
+      if (rows >= 1 && n % rows == 0) {
+        a.dims = {rows, n / rows};
+      } else {
+        a.dims = {1, n};
+      }
+      break;
+  }
+  const std::vector<double> &pattern = valid[static_cast<size_t>(count.input)].values;
+  a.values.resize(harness::elementCount(a));
+  for (size_t k = 0; k < a.values.size(); ++k) {
+    a.values[k] = pattern[k % pattern.size()];
+  }
+}
+
+// Brings every limit but `kept` that the inputs break to its edge.
+void meetOtherLimits(const ModuleContract &module, const harness::Limit *kept,
+                     std::vector<ArrayData> &inputs, const std::vector<ArrayData> &valid) {
+  for (size_t round = 0; round < module.limits.size(); ++round) {
+    for (const harness::Limit &limit : module.limits) {
+      if (&limit != kept && harness::breaks(limit, inputs)) {
+        setCount(inputs, limit.limited, harness::boundOf(limit, inputs), valid);
+      }
+    }
+  }
+}
+
+enum Side { inside, atEdge, past };
+
+// The valid inputs with every condition of the limit met and the limited
+// count inside, at or one past its bound.
+std::vector<ArrayData> atLimit(const ModuleContract &module, const harness::Limit &limit,
+                               Side side) {
+  const std::vector<ArrayData> valid = module.validInputs();
+  std::vector<ArrayData> inputs = valid;
+  for (const harness::Condition &condition : limit.when) {
+    if (harness::countOf(inputs, condition.count) < condition.atLeast) {
+      setCount(inputs, condition.count, condition.atLeast, valid);
+    }
+  }
+  meetOtherLimits(module, nullptr, inputs, valid);
+  const size_t bound = harness::boundOf(limit, inputs);
+  const long long outward = limit.direction == harness::atLeast ? -1 : 1;
+  const long long step = side == inside ? -outward : side == past ? outward : 0;
+  setCount(inputs, limit.limited, static_cast<size_t>(static_cast<long long>(bound) + step), valid);
+  meetOtherLimits(module, &limit, inputs, valid);
+  return inputs;
+}
+
+// Each limit inside, at and one past its bound; past it while one of its
+// conditions fails; and every limit at its edge at once.
+void everyLimit() {
+  const char *sideNames[] = {"inside", "at the edge of", "past"};
+  for (const ModuleContract *module : moduleContracts) {
+    const int nlhs = static_cast<int>(module->outputs.size());
+    for (const harness::Limit &limit : module->limits) {
+      const std::string input = module->inputs[static_cast<size_t>(limit.limited.input)].name;
+      for (Side side : {inside, atEdge, past}) {
+        if (side == past && limit.direction == harness::atLeast &&
+            harness::boundOf(limit, atLimit(*module, limit, atEdge)) == 0) {
+          continue;  // nothing is below 0
+        }
+        const std::vector<ArrayData> inputs = atLimit(*module, limit, side);
+        // The calls are made to test this limit alone.
+        const std::vector<std::string> reasons = harness::expectedReasons(*module, nlhs, inputs);
+        CHECK(side == past ? reasons.size() == 1 && reasons[0] == limit.reason : reasons.empty());
+        expectOutcome(*module, nlhs, inputs,
+                      std::string(sideNames[side]) + " " + limit.reason + " of " + input);
+      }
+      for (const harness::Condition &condition : limit.when) {
+        if (condition.atLeast == 0) {
+          continue;
+        }
+        const std::vector<ArrayData> valid = module->validInputs();
+        std::vector<ArrayData> inputs = valid;
+        setCount(inputs, condition.count, condition.atLeast - 1, valid);
+        const size_t bound = harness::boundOf(limit, inputs);
+        const size_t beyond =
+            limit.direction == harness::atLeast ? (bound == 0 ? 0 : bound - 1) : bound + 1;
+        setCount(inputs, limit.limited, beyond, valid);
+        meetOtherLimits(*module, &limit, inputs, valid);
+        CHECK(harness::expectedReasons(*module, nlhs, inputs).empty());
+        expectOutcome(*module, nlhs, inputs,
+                      std::string(limit.reason) + " of " + input + " where it does not apply");
+      }
+    }
+    const std::vector<ArrayData> valid = module->validInputs();
+    std::vector<ArrayData> inputs = valid;
+    for (size_t round = 0; round < module->limits.size(); ++round) {
+      for (const harness::Limit &limit : module->limits) {
+        for (const harness::Condition &condition : limit.when) {
+          if (harness::countOf(inputs, condition.count) < condition.atLeast) {
+            setCount(inputs, condition.count, condition.atLeast, valid);
+          }
+        }
+        setCount(inputs, limit.limited, harness::boundOf(limit, inputs), valid);
+      }
+    }
+    CHECK(harness::expectedReasons(*module, nlhs, inputs).empty());
+    expectOutcome(*module, nlhs, inputs, "every limit at its edge");
+  }
+}
 
 const Case cases[] = {
-    {"bisample: host calls of a valid call", bisampleHostCalls},
-    {"limitxy: host calls of a valid call", limitxyHostCalls},
-    {"profcost: host calls of a valid call", profcostHostCalls},
+    {"host calls of a valid call", hostCallsOfAValidCall},
+    {"valid calls give the rule", validCallsGiveTheRule},
     {"bisample: results, shape of X, NaN gives +0", bisampleResults},
     {"bisample: empty X", bisampleEmpty},
     {"bisample: complex input, real part only", bisampleComplexInput},
@@ -647,41 +562,13 @@ const Case cases[] = {
     {"one output asked for: one slot written", singleOutputCalls},
     {"profcost: three profiles, rows past M stay 0", profcostThreeProfiles},
     {"profcost: no profile or too short to search", profcostWithoutPicks},
-    {"every misfit raises its identifier", everyMisfitRaisesItsIdentifier},
-    {"valid edges of each limit", limitsThatAreStillValid},
+    {"every argument misfit raises its identifier", everyArgumentMisfit},
+    {"accepted classes read as doubles", acceptedClasses},
+    {"every limit, either side of its edge", everyLimit},
 };
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  X87Precision precision = x87Unchanged;
-  if (argc != 3 && !(argc == 4 && parseX87Precision(argv[3], &precision))) {
-    std::fprintf(stderr, "usage: %s <module-dir> <suffix> [53|64]\n", argv[0]);
-    return 2;
-  }
-  setHostX87Precision(precision);
-  const std::string dir = argv[1];
-  const std::string suffix = argv[2];
-  MexEntry *entries[] = {&bisample, &limitxy, &profcost};
-  const char *names[] = {"bisample", "limitxy", "profcost"};
-  for (int k = 0; k < 3; ++k) {
-    std::string error;
-    *entries[k] = loadMexEntry(dir + "/" + names[k] + suffix, &error);
-    if (*entries[k] == nullptr) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 2;
-    }
-  }
-
-  int passed = 0;
-  int failed = 0;
-  for (const Case &c : cases) {
-    const int before = failedChecks;
-    c.run();
-    const bool ok = failedChecks == before;
-    std::printf("%s %s\n", ok ? "PASS" : "FAIL", c.name);
-    ok ? ++passed : ++failed;
-  }
-  std::printf("%d passed, %d failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
+  return runCases(argc, argv, cases, sizeof cases / sizeof cases[0]);
 }

@@ -1,14 +1,14 @@
 // The sampling, clamp and edge rules written out again, plainly and on their
-// own, so that the fuzz targets compare the kernels against the rule rather
-// than against themselves. Indices are 64-bit here and tested before any
-// read, so the reference itself is safe on any input.
-#ifndef EDGEKIT_FUZZ_REFERENCE_H
-#define EDGEKIT_FUZZ_REFERENCE_H
+// own, so that the fuzz targets and the module harnesses compare the kernels
+// against the rule rather than against themselves. Indices are 64-bit here
+// and tested before any read, so the reference itself is safe on any input.
+#ifndef EDGEKIT_HARNESS_REFERENCE_H
+#define EDGEKIT_HARNESS_REFERENCE_H
 
 #include <cmath>
 #include <cstdint>
-
-#include "fuzz_values.h"
+#include <cstdio>
+#include <cstdlib>
 
 struct ReferenceImage {
   std::int64_t rows;
@@ -28,7 +28,12 @@ inline double elementOrZero(const ReferenceImage &image, double k, double l, boo
   const bool inImage = k >= 1.0 && k <= static_cast<double>(image.cols) && l >= 1.0 &&
                        l <= static_cast<double>(image.rows);
   if (!inImage) {
-    FUZZ_REQUIRE(!inDomain, "a point of the sampling domain needs an element outside the image");
+    if (inDomain) {
+      std::fprintf(stderr,
+                   "reference: a point of the sampling domain needs an element outside "
+                   "the image\n");
+      std::abort();
+    }
     return 0.0;
   }
   const std::int64_t row = static_cast<std::int64_t>(l) - 1;

@@ -1,0 +1,86 @@
+// The per-instruction-set forms of the array kernels, which only dispatch.cpp
+// calls: each gives the bits of the plain rule in bilinear.cpp, clamp.cpp and
+// profile.cpp. The vector forms exist in x86-64 builds only.
+#ifndef EDGEKIT_CORE_KERNEL_PATHS_H
+#define EDGEKIT_CORE_KERNEL_PATHS_H
+
+#include <cstdint>
+
+#include "kernels.h"
+
+#if defined(__x86_64__) || defined(_M_X64)
+#define EDGEKIT_HAVE_X86_64_PATHS 1
+#else
+#define EDGEKIT_HAVE_X86_64_PATHS 0
+#endif
+
+namespace edgekit {
+
+// Calls visit with a value of the C++ type that holds elements of the class.
+template <class Visit>
+inline void withElementType(ImageClass elements, Visit visit) {
+  switch (elements) {
+    case imageDouble:
+      return visit(double{});
+    case imageSingle:
+      return visit(float{});
+    case imageUint8:
+      return visit(std::uint8_t{});
+    case imageInt8:
+      return visit(std::int8_t{});
+    case imageUint16:
+      return visit(std::uint16_t{});
+    case imageInt16:
+      return visit(std::int16_t{});
+    case imageUint32:
+      return visit(std::uint32_t{});
+    case imageInt32:
+      return visit(std::int32_t{});
+    case imageClassCount:
+      break;
+  }
+}
+
+void sampleBilinearPointsPlain(ImageView image, const double *x, const double *y,
+                               std::int32_t count, double *samples);
+void clampCoordinateArraysPlain(MatrixView x, const double *y, double upperX, double upperY,
+                                double *clampedX, double *clampedY);
+
+// Samples every point of every profile with samplePoints, then picks each
+// profile's edge with pickEdges from those samples (sample j of profile q at
+// q + j * x.rows) and returns the cost. Same results as the plain form,
+// which rates each profile as soon as it is sampled: sampling is pure.
+using SamplePoints = void (*)(ImageView image, const double *x, const double *y, std::int32_t count,
+                              double *samples);
+using PickEdges = void (*)(const double *samples, std::int32_t profiles, std::int32_t count,
+                           const double *positionValues, double *picks);
+double profileEdgeCostPlain(MatrixView x, const double *y, const double *positionValues,
+                            const double *ref, ImageView image, double *picks);
+double profileEdgeCostSampledFirst(MatrixView x, const double *y, const double *positionValues,
+                                   const double *ref, ImageView image, double *picks,
+                                   SamplePoints samplePoints, PickEdges pickEdges);
+// pickEdge for each profile in turn.
+void pickEdgesOneByOne(const double *samples, std::int32_t profiles, std::int32_t count,
+                       const double *positionValues, double *picks);
+
+#if EDGEKIT_HAVE_X86_64_PATHS
+// Double, single and uint8 images on the vector lanes, the other classes on
+// the plain rule.
+void sampleBilinearPointsSse2(ImageView image, const double *x, const double *y, std::int32_t count,
+                              double *samples);
+void sampleBilinearPointsAvx2(ImageView image, const double *x, const double *y, std::int32_t count,
+                              double *samples);
+void sampleBilinearPointsAvx512(ImageView image, const double *x, const double *y,
+                                std::int32_t count, double *samples);
+void clampCoordinateArraysSse2(MatrixView x, const double *y, double upperX, double upperY,
+                               double *clampedX, double *clampedY);
+void clampCoordinateArraysAvx2(MatrixView x, const double *y, double upperX, double upperY,
+                               double *clampedX, double *clampedY);
+// pickEdgesOneByOne on four profiles at once.
+void pickEdgesAvx2(const double *samples, std::int32_t profiles, std::int32_t count,
+                   const double *positionValues, double *picks);
+#endif
+
+}  // namespace edgekit
+
+#endif

@@ -1,0 +1,370 @@
+// The array kernels on several lanes at once, written once for every
+// instruction set: templates over a small traits type that each
+// kernels_<isa>.cpp defines and instantiates under its own compiler flags.
+//
+// The traits type Isa gives
+//   lanes, Vec (lanes doubles, with the compiler's + - * on vectors), Mask
+//   (one flag a lane), Index (lanes int32);
+//   set1, loadu, storeu, absolute, floor (exact floor wherever
+//   a lane can pass the domain test), truncate (to Index), offset (Index + n);
+//   compare<Comparison>, the comparisons of the plain rule;
+//   both (mask and), allSet, keep (the lane where the mask is set, +0.0
+//   elsewhere), addPinned (sum + term with the sum as the first operand);
+//   gather(data, at, take): the elements at storage positions at, converted
+//   to double, in the lanes that take them (others read nothing outside the
+//   image and are masked by the caller);
+//   insideForm, and when set pairs(data, at, rows, v00, v01, v10, v11): all
+//   four neighbours of lanes whose points lie inside;
+//   prefetchDistance and prefetchImageElements (0: no prefetch);
+//   clamp on lanes, and streamingStores / stream / fence for the clamp pass.
+//
+// sampleBilinear's rule, lane by lane: every comparison is the plain one (the
+// same ordered or unordered predicate), the weights and terms are the same
+// operations in the same order, and a term the rule skips is replaced by +0.0.
+// Adding +0.0 leaves the sum's bits alone because the sum starts at +0.0 and
+// so is never -0.0 (x + y is -0.0 only when both are), and a NaN sum stays the
+// same NaN. A skipped neighbour's value never reaches the sum; where loading
+// it is cheaper than a branch, the load reads an element inside the image
+// (never one outside) and the mask drops it.
+//
+// Everything here has internal linkage: each instruction-set file compiles its
+// own copy under its own flags. A shared copy (inline functions and templates
+// are merged across files by the linker) could come from the widest file and
+// then run on a processor without that instruction set.
+#ifndef EDGEKIT_CORE_VECTOR_KERNELS_H
+#define EDGEKIT_CORE_VECTOR_KERNELS_H
+
+#include <emmintrin.h>
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
+
+#include <cstdint>
+
+#include "kernel_paths.h"
+#include "kernels.h"
+
+namespace edgekit {
+namespace {
+
+// Whether Element is Type (the macOS build has no standard library headers
+// beyond the few in host/macos/include).
+template <class Element, class Type>
+constexpr bool isElement = false;
+template <class Type>
+constexpr bool isElement<Type, Type> = true;
+
+// The comparisons of the plain rule, lane by lane: a < b, a >= b and a <= b
+// (ordered: false where a lane holds NaN), !(a < b) and !(a > b) (unordered:
+// true there).
+enum Comparison { lessThan, atLeast, atMost, notBelow, notAbove };
+
+#if defined(__AVX__)
+// The VCMPPD predicate of each comparison.
+constexpr int avxPredicate(Comparison comparison) {
+  return comparison == lessThan   ? _CMP_LT_OQ
+         : comparison == atLeast  ? _CMP_GE_OQ
+         : comparison == atMost   ? _CMP_LE_OQ
+         : comparison == notBelow ? _CMP_NLT_UQ
+                                  : _CMP_NGT_UQ;
+}
+#endif
+
+template <Comparison comparison, class Isa>
+inline typename Isa::Mask test(typename Isa::Vec a, typename Isa::Vec b) {
+  return Isa::template compare<comparison>(a, b);
+}
+
+template <class Isa>
+struct SamplingConstants {
+  typename Isa::Vec zero, one, cols, rows, colsLessOne, rowsLessOne;
+  std::int32_t rowsCount;
+};
+
+// Two elements at storage positions first and second, as doubles.
+template <class Element>
+inline __m128d twoElements(const Element *data, std::int32_t first, std::int32_t second) {
+  if constexpr (isElement<Element, double>) {
+    return _mm_loadh_pd(_mm_load_sd(data + first), data + second);
+  } else {
+    return _mm_set_pd(static_cast<double>(data[second]), static_cast<double>(data[first]));
+  }
+}
+
+// The elements at storage positions at and at + 1 (rows fy and fy + 1 of one
+// column), as doubles.
+template <class Element>
+inline __m128d pairAt(const Element *data, std::int32_t at) {
+  if constexpr (isElement<Element, double>) {
+    return _mm_loadu_pd(data + at);
+  } else if constexpr (isElement<Element, float>) {
+    return _mm_cvtps_pd(
+        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(data + at))));
+  } else {
+    return _mm_set_pd(static_cast<double>(data[at + 1]), static_cast<double>(data[at]));
+  }
+}
+
+// The bytes at p and p + 1 as one little-endian 16-bit value (x86 order).
+inline short bytePair(const std::uint8_t *p) {
+  std::uint16_t pair;
+  __builtin_memcpy(&pair, p, sizeof pair);
+  return static_cast<short>(pair);
+}
+
+// sum + t00 + t01 + t10 + t11 from +0.0, in that order.
+template <class Isa>
+inline typename Isa::Vec sumInOrder(typename Isa::Vec zero, typename Isa::Vec t00,
+                                    typename Isa::Vec t01, typename Isa::Vec t10,
+                                    typename Isa::Vec t11) {
+  typename Isa::Vec sum = zero + t00;
+  sum = Isa::addPinned(sum, t01);
+  sum = Isa::addPinned(sum, t10);
+  return Isa::addPinned(sum, t11);
+}
+
+// (fy - 1) + (fx - 1) * rows, the storage position of (fx, fy): exact in
+// double wherever a lane takes a term, since there fx and fy are whole
+// numbers within the image.
+template <class Isa>
+inline typename Isa::Index storagePositions(const SamplingConstants<Isa> &c, typename Isa::Vec fx,
+                                            typename Isa::Vec fy) {
+  return Isa::truncate((fy - c.one) + (fx - c.one) * c.rows);
+}
+
+// Any points: the rule with every test of sampleBilinear as a lane mask.
+template <class Isa, class Element>
+inline typename Isa::Vec sampleAnywhere(const Element *data, const SamplingConstants<Isa> &c,
+                                        typename Isa::Vec x, typename Isa::Vec y,
+                                        typename Isa::Vec fx, typename Isa::Vec fy) {
+  using Mask = typename Isa::Mask;
+  using Vec = typename Isa::Vec;
+  // fx >= 0 && fx <= cols && fy >= 0 && fy <= rows.
+  const Mask inDomain =
+      Isa::both(Isa::both(test<atLeast, Isa>(fx, c.zero), test<atMost, Isa>(fx, c.cols)),
+                Isa::both(test<atLeast, Isa>(fy, c.zero), test<atMost, Isa>(fy, c.rows)));
+
+  const Vec k1 = fx + c.one;
+  const Vec l1 = fy + c.one;
+  const Vec a0 = Isa::absolute(x - fx);
+  const Vec a1 = Isa::absolute(x - k1);
+  const Vec b0 = Isa::absolute(y - fy);
+  const Vec b1 = Isa::absolute(y - l1);
+
+  // Taken when !( !(a < 1) || k < 1 || k > cols ), that is a < 1 (ordered),
+  // not k < 1 and not k > cols (unordered negations).
+  const Mask column0 = Isa::both(inDomain, Isa::both(test<lessThan, Isa>(a0, c.one),
+                                                     Isa::both(test<notBelow, Isa>(fx, c.one),
+                                                               test<notAbove, Isa>(fx, c.cols))));
+  const Mask column1 = Isa::both(inDomain, Isa::both(test<lessThan, Isa>(a1, c.one),
+                                                     Isa::both(test<notBelow, Isa>(k1, c.one),
+                                                               test<notAbove, Isa>(k1, c.cols))));
+  const Mask row0 =
+      Isa::both(test<lessThan, Isa>(b0, c.one),
+                Isa::both(test<notBelow, Isa>(fy, c.one), test<notAbove, Isa>(fy, c.rows)));
+  const Mask row1 =
+      Isa::both(test<lessThan, Isa>(b1, c.one),
+                Isa::both(test<notBelow, Isa>(l1, c.one), test<notAbove, Isa>(l1, c.rows)));
+  const Mask take00 = Isa::both(column0, row0);
+  const Mask take01 = Isa::both(column0, row1);
+  const Mask take10 = Isa::both(column1, row0);
+  const Mask take11 = Isa::both(column1, row1);
+
+  const typename Isa::Index at00 = storagePositions(c, fx, fy);
+  const typename Isa::Index at01 = Isa::offset(at00, 1);
+  const typename Isa::Index at10 = Isa::offset(at00, c.rowsCount);
+  const typename Isa::Index at11 = Isa::offset(at10, 1);
+  const Vec v00 = Isa::gather(data, at00, take00);
+  const Vec v01 = Isa::gather(data, at01, take01);
+  const Vec v10 = Isa::gather(data, at10, take10);
+  const Vec v11 = Isa::gather(data, at11, take11);
+
+  const Vec ua0 = c.one - a0;
+  const Vec ua1 = c.one - a1;
+  const Vec ub0 = c.one - b0;
+  const Vec ub1 = c.one - b1;
+  return sumInOrder<Isa>(c.zero, Isa::keep(take00, (ua0 * ub0) * v00),
+                         Isa::keep(take01, (ua0 * ub1) * v01), Isa::keep(take10, (ua1 * ub0) * v10),
+                         Isa::keep(take11, (ua1 * ub1) * v11));
+}
+
+// Points whose floors satisfy 1 <= fx <= cols - 1 and 1 <= fy <= rows - 1: all
+// four neighbours lie in the image, so both rows of a column come in one load.
+// There a0 = x - fx (never negative) and a1 = (fx + 1) - x (the exact negation
+// of the negative x - (fx + 1)), the bits of the plain fabs; the column and row
+// tests that are true reduce away, and only a whole x or y still drops its
+// second column or row (a1 or b1 equal to 1).
+template <class Isa, class Element>
+inline typename Isa::Vec sampleInside(const Element *data, const SamplingConstants<Isa> &c,
+                                      typename Isa::Vec x, typename Isa::Vec y,
+                                      typename Isa::Vec fx, typename Isa::Vec fy) {
+  using Vec = typename Isa::Vec;
+  const Vec a0 = x - fx;
+  const Vec a1 = (fx + c.one) - x;
+  const Vec b0 = y - fy;
+  const Vec b1 = (fy + c.one) - y;
+  const typename Isa::Mask column1 = test<lessThan, Isa>(a1, c.one);
+  const typename Isa::Mask row1 = test<lessThan, Isa>(b1, c.one);
+
+  Vec v00, v01, v10, v11;
+  Isa::pairs(data, storagePositions(c, fx, fy), c.rowsCount, v00, v01, v10, v11);
+
+  const Vec ua0 = c.one - a0;
+  const Vec ua1 = c.one - a1;
+  const Vec ub0 = c.one - b0;
+  const Vec ub1 = c.one - b1;
+  return sumInOrder<Isa>(c.zero, (ua0 * ub0) * v00, Isa::keep(row1, (ua0 * ub1) * v01),
+                         Isa::keep(column1, (ua1 * ub0) * v10),
+                         Isa::keep(Isa::both(column1, row1), (ua1 * ub1) * v11));
+}
+
+template <class Isa, class Element>
+inline typename Isa::Vec sampleLanes(const Element *data, const SamplingConstants<Isa> &c,
+                                     typename Isa::Vec x, typename Isa::Vec y) {
+  const typename Isa::Vec fx = Isa::floor(x);
+  const typename Isa::Vec fy = Isa::floor(y);
+  if constexpr (Isa::insideForm) {
+    // Ordered tests: a NaN lane is not inside.
+    const typename Isa::Mask inside =
+        Isa::both(Isa::both(test<atLeast, Isa>(fx, c.one), test<atMost, Isa>(fx, c.colsLessOne)),
+                  Isa::both(test<atLeast, Isa>(fy, c.one), test<atMost, Isa>(fy, c.rowsLessOne)));
+    if (Isa::allSet(inside)) {
+      return sampleInside(data, c, x, y, fx, fy);
+    }
+  }
+  return sampleAnywhere(data, c, x, y, fx, fy);
+}
+
+inline std::int64_t positionInside(std::int64_t at, std::int64_t last) {
+  return at < 0 ? 0 : at > last ? last : at;
+}
+
+// Prefetches the lines of rows fy and fy + 1 in columns fx and fx + 1 of the
+// point (x, y), each position clamped into the image (a prefetch never faults,
+// but nothing outside the image is named either). Needs a non-empty image.
+template <class Element>
+inline void prefetchColumnsOf(const Element *data, std::int32_t rows, std::int32_t cols, double x,
+                              double y) {
+  const std::int64_t last = static_cast<std::int64_t>(rows) * cols - 1;
+  // Truncation in the vector unit: NaN and huge values give INT32_MIN, which
+  // the clamp handles like any other position outside.
+  const std::int64_t column = static_cast<std::int64_t>(_mm_cvttsd_si32(_mm_set_sd(x))) - 1;
+  const std::int64_t row = static_cast<std::int64_t>(_mm_cvttsd_si32(_mm_set_sd(y))) - 1;
+  const std::int64_t first = row + column * rows;
+  const std::int64_t second = first + rows;
+  _mm_prefetch(reinterpret_cast<const char *>(data + positionInside(first, last)), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char *>(data + positionInside(second, last)), _MM_HINT_T0);
+}
+
+// samples[k] = sampleBilinear(image, x[k], y[k]) for every k < count, lanes
+// points per step. Steps start where the samples are aligned to a whole
+// vector, so that no store straddles two cache lines (nor, when the
+// coordinates share that alignment, as arrays from one allocator usually do,
+// any load); the points before and the last few go through the plain rule.
+template <class Isa, class Element>
+void samplePoints(ImageView image, const double *x, const double *y, std::int32_t count,
+                  double *samples) {
+  const std::int32_t rows = image.rows;
+  const std::int32_t cols = image.cols;
+  const Element *data = static_cast<const Element *>(image.data);
+  // An empty image has no neighbour for any point (and no element 0).
+  if (rows <= 0 || cols <= 0) {
+    sampleBilinearPointsPlain(image, x, y, count, samples);
+    return;
+  }
+  const SamplingConstants<Isa> c = {Isa::set1(0.0),
+                                    Isa::set1(1.0),
+                                    Isa::set1(cols),
+                                    Isa::set1(rows),
+                                    Isa::set1(cols - 1.0),
+                                    Isa::set1(rows - 1.0),
+                                    rows};
+  constexpr std::uintptr_t vectorBytes = Isa::lanes * sizeof(double);
+  const std::int32_t misaligned = static_cast<std::int32_t>(
+      reinterpret_cast<std::uintptr_t>(samples) % vectorBytes / sizeof(double));
+  std::int32_t k = misaligned == 0 ? 0 : Isa::lanes - misaligned;
+  k = k < count ? k : count;
+  if (k > 0) {
+    sampleBilinearPointsPlain(image, x, y, k, samples);
+  }
+  const bool prefetch = Isa::prefetchDistance > 0 &&
+                        static_cast<std::int64_t>(rows) * cols <= Isa::prefetchImageElements;
+  for (; k + Isa::lanes <= count; k += Isa::lanes) {
+    if (prefetch && k + Isa::prefetchDistance < count) {
+      prefetchColumnsOf(data, rows, cols, x[k + Isa::prefetchDistance],
+                        y[k + Isa::prefetchDistance]);
+    }
+    Isa::storeu(samples + k, sampleLanes(data, c, Isa::loadu(x + k), Isa::loadu(y + k)));
+  }
+  if (k < count) {
+    sampleBilinearPointsPlain(image, x + k, y + k, count - k, samples + k);
+  }
+}
+
+// sampleBilinearPoints: images of doubles, singles and uint8 (the classes
+// images mostly come in) on the lanes, the other classes on the plain rule.
+template <class Isa>
+void sampleImagePoints(ImageView image, const double *x, const double *y, std::int32_t count,
+                       double *samples) {
+  switch (image.elements) {
+    case imageDouble:
+      return samplePoints<Isa, double>(image, x, y, count, samples);
+    case imageSingle:
+      return samplePoints<Isa, float>(image, x, y, count, samples);
+    case imageUint8:
+      return samplePoints<Isa, std::uint8_t>(image, x, y, count, samples);
+    default:
+      return sampleBilinearPointsPlain(image, x, y, count, samples);
+  }
+}
+
+// Arrays of at least this many doubles are written with streaming stores,
+// where the instruction set has them: they outgrow the caches, and a
+// streaming store skips reading each output line before it is overwritten, a
+// third of the traffic.
+constexpr std::int32_t streamingStoreCount = 1 << 18;
+
+template <class Isa>
+void clampPass(const double *values, double upperBound, std::int32_t count, double *clamped) {
+  const typename Isa::Vec one = Isa::set1(1.0);
+  const typename Isa::Vec upper = Isa::set1(upperBound);
+  std::int32_t k = 0;
+  if constexpr (Isa::streamingStores) {
+    if (count >= streamingStoreCount) {
+      // Streaming stores want addresses aligned to a whole vector.
+      constexpr std::uintptr_t vectorBytes = Isa::lanes * sizeof(double);
+      for (; k < count && reinterpret_cast<std::uintptr_t>(clamped + k) % vectorBytes != 0; ++k) {
+        clamped[k] = clampCoordinate(values[k], upperBound);
+      }
+      for (; k + Isa::lanes <= count; k += Isa::lanes) {
+        Isa::stream(clamped + k, Isa::clamp(Isa::loadu(values + k), one, upper));
+      }
+      Isa::fence();
+    }
+  }
+  for (; k + Isa::lanes <= count; k += Isa::lanes) {
+    Isa::storeu(clamped + k, Isa::clamp(Isa::loadu(values + k), one, upper));
+  }
+  for (; k < count; ++k) {
+    clamped[k] = clampCoordinate(values[k], upperBound);
+  }
+}
+
+// clampCoordinateArrays on lanes values per step.
+template <class Isa>
+void clampArrays(MatrixView x, const double *y, double upperX, double upperY, double *clampedX,
+                 double *clampedY) {
+  if (x.rows <= 0 || x.cols <= 0) {
+    return;
+  }
+  const std::int32_t count = x.rows * x.cols;
+  clampPass<Isa>(x.data, upperX, count, clampedX);
+  if (clampedY != nullptr) {
+    clampPass<Isa>(y, upperY, count, clampedY);
+  }
+}
+
+}  // namespace
+}  // namespace edgekit
+
+#endif
