@@ -6,9 +6,10 @@
 # image follows this code in the boot image (at image_start), is moved to its
 # load address and entered in long mode on identity-mapped 2 MiB pages over
 # the first 4 GiB, with the boot GDT's selectors and %rsi at the boot
-# parameters, the state the decompressor leaves it in. kernel_load,
-# kernel_entry and image_bytes (a multiple of 4) come from the assembler's
-# command line.
+# parameters, the state the decompressor leaves it in. The image leaves out
+# the kernel's zero-filled end (.bss and the like): zero_bytes of it are
+# cleared after the image. kernel_load, kernel_entry, image_bytes and
+# zero_bytes (both multiples of 4) come from the assembler's command line.
         .code32
         .text
         .globl start
@@ -23,6 +24,10 @@ start:
         std
         rep movsl
         cld
+        xorl    %eax, %eax
+        movl    $kernel_load + image_bytes, %edi
+        movl    $zero_bytes / 4, %ecx
+        rep stosl
         movl    $pml4, %eax
         movl    %eax, %cr3
         movl    %cr4, %eax

@@ -129,11 +129,21 @@ if [ ! -f "$boot" ] || [ "$here/kernel_entry.s" -nt "$boot" ]; then
     xz -dc --single-stream >"$unpacked/vmlinux" ||
     fail "the kernel's payload is not xz; this runner only unpacks xz kernels"
   entry=$(readelf -h "$unpacked/vmlinux" | sed -n 's/^ *Entry point address: *//p')
+  # Where the kernel's memory starts and ends (the first segment's physical
+  # address, the last one's end).
   load=$(readelf -lW "$unpacked/vmlinux" | awk '$1 == "LOAD" { print $4; exit }')
-  objcopy -O binary "$unpacked/vmlinux" "$unpacked/memory.bin"
+  load_end=0
+  while read -r address size; do
+    [ $((address + size)) -le "$load_end" ] || load_end=$((address + size))
+  done < <(readelf -lW "$unpacked/vmlinux" | awk '$1 == "LOAD" { print $4, $6 }')
+  # The image without the scratch area at the end, which is zero, like the
+  # uninitialised data before it that objcopy leaves out: kernel_entry.s
+  # clears both instead of the boot image carrying them.
+  objcopy -O binary --remove-section=.init.scratch "$unpacked/vmlinux" "$unpacked/memory.bin"
   truncate -s %4 "$unpacked/memory.bin"  # kernel_entry.s moves it in 4-byte steps
+  image_bytes=$(stat -c %s "$unpacked/memory.bin")
   as --64 --defsym "kernel_entry=$entry" --defsym "kernel_load=$load" \
-    --defsym "image_bytes=$(stat -c %s "$unpacked/memory.bin")" \
+    --defsym "image_bytes=$image_bytes" --defsym "zero_bytes=$((load_end - load - image_bytes))" \
     -o "$unpacked/kernel_entry.o" "$here/kernel_entry.s"
   ld -m elf_x86_64 -Ttext=0x100000 -e start --oformat binary -o "$unpacked/kernel_entry.bin" \
     "$unpacked/kernel_entry.o"
