@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # A release archive holds exactly what a user installs: one folder, edgekit/,
-# with the three modules for its platform, their help files, the README and
-# the licence, and nothing else.
-#   check-archive.sh <cmake> <archive> <module-suffix> <built-module-dir>
+# with the modules for its platform, their help files, the README and the
+# licence, and the folder's Contents.m and resources/functionSignatures.json
+# where the source tree has them (mex/Contents.m.in, mex/functionSignatures.json);
+# nothing else.
+#   check-archive.sh <cmake> <archive> <source-dir> <built-module-dir> <suffix> <module>...
 set -u
 cmake=$1
 archive=$2
-suffix=$3
+source=$3
 built=$4
+suffix=$5
+shift 5
 if [ ! -f "$archive" ]; then
   echo "FAIL $archive is missing"
   exit 1
 fi
-expected=$(printf '%s\n' \
-  edgekit/bisample"$suffix" edgekit/limitxy"$suffix" edgekit/profcost"$suffix" \
-  edgekit/bisample.m edgekit/limitxy.m edgekit/profcost.m \
-  edgekit/README.md edgekit/LICENSE | sort)
+expected=(edgekit/README.md edgekit/LICENSE)
+for module in "$@"; do
+  expected+=("edgekit/$module$suffix" "edgekit/$module.m")
+done
+[ -f "$source/mex/Contents.m.in" ] && expected+=(edgekit/Contents.m)
+[ -f "$source/mex/functionSignatures.json" ] && expected+=(edgekit/resources/functionSignatures.json)
+expected=$(printf '%s\n' "${expected[@]}" | sort)
 listed=$("$cmake" -E tar tf "$archive" | sort)
 echo "$archive:"
 sed 's/^/  /' <<<"$listed"
@@ -28,7 +35,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && "$cmake" -E tar xf "$archive")
-for module in bisample limitxy profcost; do
+for module in "$@"; do
   cmp -s "$work/edgekit/$module$suffix" "$built/$module$suffix" ||
     { echo "FAIL: $module$suffix is not the built module"; exit 1; }
 done

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # No fused multiply-add instruction anywhere in the given binaries: the
 # results are fixed bit for bit with every product rounded on its own.
-#   check-no-fma.sh <objdump> <file>...
+#   check-no-fma.sh <objdump> <arch> <file>...
 set -u
+. "$(dirname "$0")/fma.sh"
 objdump=$1
-shift
+arch=$2
+shift 2
 status=0
 for file in "$@"; do
   if [ ! -f "$file" ]; then
@@ -12,7 +14,7 @@ for file in "$@"; do
     status=1
     continue
   fi
-  count=$("$objdump" -d --no-show-raw-insn "$file" | grep -Ec '\svf(n)?m(add|sub)')
+  count=$(fma_count "$objdump" "$arch" "$file")
   if [ "$count" -ne 0 ]; then
     echo "FAIL $file: $count fused multiply-add instructions"
     status=1

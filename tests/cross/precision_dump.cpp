@@ -137,7 +137,9 @@ int main(int argc, char **argv) {
   if (!harness::loadModules(argv[1], argv[2], &modules)) {
     return 2;
   }
-  std::FILE *out = std::fopen(argv[4], "w");
+  // Binary: the same bytes on every platform, no CR before each newline on
+  // Windows, so that two dumps compare as files.
+  std::FILE *out = std::fopen(argv[4], "wb");
   if (out == nullptr) {
     std::fprintf(stderr, "cannot write %s\n", argv[4]);
     return 2;

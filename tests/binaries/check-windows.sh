@@ -1,21 +1,41 @@
 #!/usr/bin/env bash
-# 32-bit Windows modules: a DLL for i386 that exports its entry under both
-# names, _mexFunction and mexFunction, at one address and nothing else; that
-# imports libmx.dll and libmex.dll (only functions their definition files
-# list) and otherwise system DLLs alone, no toolchain runtime; and whose
-# arithmetic is x87 only: no SSE arithmetic, no fused multiply-add.
-#   check-win32.sh <objdump> <module-dir> <host-def-dir>
+# Windows modules: DLLs for the given machine that export their entry and
+# nothing else, import libmx.dll and libmex.dll (only functions their
+# definition files list) and otherwise system DLLs alone, no toolchain
+# runtime, and hold no fused multiply-add. Per machine:
+#   i386    the entry under both names, _mexFunction and mexFunction, at one
+#           address; x87 arithmetic only, no SSE arithmetic;
+#   x86-64  the entry as mexFunction alone; no aligned 32- or 64-byte vector
+#           move, which faults on the 16-byte aligned stack of 64-bit Windows.
+#   check-windows.sh <objdump> <i386|x86-64> <host-def-dir> <module-dir> <suffix> <module>...
 set -u
+. "$(dirname "$0")/fma.sh"
 objdump=$1
-dir=$2
+machine=$2
 defs=$3
+dir=$4
+suffix=$5
+shift 5
+case $machine in
+  i386)
+    format=pei-i386
+    magic="010b	(PE32)"
+    expected_exports="_mexFunction mexFunction "
+    ;;
+  x86-64)
+    format=pei-x86-64
+    magic="020b	(PE32+)"
+    expected_exports="mexFunction "
+    ;;
+  *) echo "check-windows.sh: unknown machine $machine"; exit 2 ;;
+esac
 system_dlls=" kernel32.dll msvcrt.dll ntdll.dll advapi32.dll user32.dll ucrtbase.dll "
 status=0
 listed() {  # the names a definition file exports
   sed -n '/^EXPORTS/,$p' "$1" | sed -e 's/;.*//' -e '/EXPORTS/d' | awk 'NF {print $1}'
 }
-for module in bisample limitxy profcost; do
-  file="$dir/$module.mexw32"
+for module in "$@"; do
+  file="$dir/$module$suffix"
   problems=""
   if [ ! -f "$file" ]; then
     echo "FAIL $module: $file is missing"
@@ -23,7 +43,8 @@ for module in bisample limitxy profcost; do
     continue
   fi
   headers=$("$objdump" -p "$file")
-  grep -q 'file format pei-i386' <<<"$headers" || problems+=" not a PE file for i386;"
+  grep -q "file format $format\$" <<<"$headers" || problems+=" not a PE file for $machine;"
+  grep -qF "$magic" <<<"$headers" || problems+=" optional header is not ${magic#*	};"
   grep -A8 '^Characteristics' <<<"$headers" | grep -qw DLL || problems+=" not a DLL;"
   # Export table: [Ordinal/Name Pointer] rows give the names, the Export
   # Address Table rows the addresses.
@@ -31,7 +52,7 @@ for module in bisample limitxy profcost; do
           sed -n 's/^\s*\[ *[0-9]*\] \(.*\)$/\1/p' | sort | tr '\n' ' ')
   addresses=$(sed -n '/^Export Address Table -- Ordinal Base/,/^$/p' <<<"$headers" |
               sed -n 's/.*\] \([0-9a-f]*\) Export RVA.*/\1/p' | sort -u | tr '\n' ' ')
-  [ "$names" = "_mexFunction mexFunction " ] || problems+=" exports: $names;"
+  [ "$names" = "$expected_exports" ] || problems+=" exports: $names;"
   [ "$(wc -w <<<"$addresses")" -eq 1 ] || problems+=" entry names at different addresses: $addresses;"
   # Import table: each "DLL Name:" block lists the functions taken from it.
   dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
@@ -55,17 +76,24 @@ for module in bisample limitxy profcost; do
     done
   done
   code=$("$objdump" -d --no-show-raw-insn "$file")
-  sse=$(grep -Ec '\s(add|sub|mul|div|sqrt|min|max)[sp][sd]\s|\scvt|\sucomis|\scomis' <<<"$code")
-  [ "$sse" -eq 0 ] || problems+=" $sse SSE arithmetic instructions;"
-  fma=$(grep -Ec '\svf(n)?m(add|sub)' <<<"$code")
+  fma=$(grep -Ec "$(fma_pattern "$machine")" <<<"$code")
   [ "$fma" -eq 0 ] || problems+=" $fma fused multiply-add instructions;"
-  x87=$(grep -Ec '\sf(add|sub|mul)' <<<"$code")
-  [ "$x87" -gt 0 ] || problems+=" no x87 arithmetic at all;"
+  if [ "$machine" = i386 ]; then
+    sse=$(grep -Ec '\s(add|sub|mul|div|sqrt|min|max)[sp][sd]\s|\scvt|\sucomis|\scomis' <<<"$code")
+    [ "$sse" -eq 0 ] || problems+=" $sse SSE arithmetic instructions;"
+    x87=$(grep -Ec '\sf(add|sub|mul)' <<<"$code")
+    [ "$x87" -gt 0 ] || problems+=" no x87 arithmetic at all;"
+    arithmetic="x87 arithmetic only"
+  else
+    aligned=$(grep -Ec '\svmova(p[sd]|dqa(32|64)?)\s.*%[yz]mm' <<<"$code")
+    [ "$aligned" -eq 0 ] || problems+=" $aligned aligned 32- or 64-byte vector moves;"
+    arithmetic="no aligned 32- or 64-byte vector move"
+  fi
   if [ -n "$problems" ]; then
     echo "FAIL $module:$problems"
     status=1
   else
-    echo "PASS $module: exports $names; imports $dlls; x87 arithmetic only"
+    echo "PASS $module: ${magic#*	} $machine DLL; exports $names; imports $dlls; $arithmetic"
   fi
 done
 exit $status

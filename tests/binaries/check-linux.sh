@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Linux modules for another processor: ELF shared objects for the given
+# machine that export mexFunction alone, need libmx.so and libmex.so and
+# otherwise the C library alone (the C++ runtime is linked in), carry no run
+# path and hold no fused multiply-add.
+#   check-linux.sh <readelf> <objdump> <aarch64> <module-dir> <suffix> <module>...
+set -u
+. "$(dirname "$0")/fma.sh"
+readelf=$1
+objdump=$2
+arch=$3
+dir=$4
+suffix=$5
+shift 5
+case $arch in
+  aarch64) machine=AArch64 ;;
+  *) echo "check-linux.sh: unknown architecture $arch"; exit 2 ;;
+esac
+status=0
+for module in "$@"; do
+  file="$dir/$module$suffix"
+  problems=""
+  if [ ! -f "$file" ]; then
+    echo "FAIL $module: $file is missing"
+    status=1
+    continue
+  fi
+  header=$("$readelf" -h "$file")
+  grep -q 'Class:\s*ELF64' <<<"$header" || problems+=" not 64-bit ELF;"
+  grep -q "Machine:\s*$machine" <<<"$header" || problems+=" not $machine;"
+  grep -q 'Type:\s*DYN' <<<"$header" || problems+=" not a shared object;"
+  # Defined global symbols of the dynamic table: what the module exports.
+  exports=$("$readelf" --dyn-syms -W "$file" |
+            awk '$5 == "GLOBAL" || $5 == "WEAK" { if ($7 != "UND") print $8 }' | sort | tr '\n' ' ')
+  [ "$exports" = "mexFunction " ] || problems+=" exports: $exports;"
+  dynamic=$("$readelf" -d "$file")
+  needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic" | tr '\n' ' ')
+  for library in libmx.so libmex.so; do
+    grep -qw "$library" <<<"$needed" || problems+=" does not need $library;"
+  done
+  for library in $needed; do
+    case $library in
+      libmx.so | libmex.so | libc.so.* | libm.so.* | ld-linux-*) ;;
+      *) problems+=" needs $library;" ;;
+    esac
+  done
+  if grep -qE '\((RPATH|RUNPATH)\)' <<<"$dynamic"; then
+    problems+=" has a run path;"
+  fi
+  fma=$(fma_count "$objdump" "$arch" "$file")
+  [ "$fma" -eq 0 ] || problems+=" $fma fused multiply-add instructions;"
+  if [ -n "$problems" ]; then
+    echo "FAIL $module:$problems"
+    status=1
+  else
+    echo "PASS $module: ELF64 $machine shared object; exports $exports; needs $needed"
+  fi
+done
+exit $status
