@@ -300,9 +300,15 @@ bool sameOutput(const harness::OutputContract &output, const std::vector<double>
 // the first reason it lists, raised with a message, the host still usable
 // after; or, for a valid call, every output in its shape with the values of
 // the rule.
+// Calls made, and of them refused ones, for the closing summary.
+int outcomeCalls = 0;
+int refusedCalls = 0;
+
 void expectOutcome(const ModuleContract &module, int nlhs, const std::vector<ArrayData> &inputs,
                    const std::string &what) {
   const std::vector<std::string> reasons = harness::expectedReasons(module, nlhs, inputs);
+  ++outcomeCalls;
+  refusedCalls += reasons.empty() ? 0 : 1;
   const std::vector<const mxArray *> in = arraysOf(inputs);
   Call call = invoke(entryOf(module), nlhs, in);
   if (!reasons.empty()) {
@@ -570,5 +576,8 @@ const Case cases[] = {
 }  // namespace
 
 int main(int argc, char **argv) {
-  return runCases(argc, argv, cases, sizeof cases / sizeof cases[0]);
+  const int status = runCases(argc, argv, cases, sizeof cases / sizeof cases[0]);
+  std::printf("calls judged by the contract table: %d, of them refused: %d\n", outcomeCalls,
+              refusedCalls);
+  return status;
 }
