@@ -23,6 +23,7 @@
 #include "arrays.h"
 #include "contracts.h"
 #include "fuzz_values.h"
+#include "host_calls.h"
 #include "mexloader.h"
 #include "testhost.h"
 
@@ -218,36 +219,14 @@ void requireInputsUnchanged(const std::vector<InputArray> &inputs) {
   }
 }
 
-bool isHostFunction(const char *function) {
-  static const char *const known[] = {"mxGetM",
-                                      "mxGetN",
-                                      "mxGetNumberOfElements",
-                                      "mxIsDouble",
-                                      "mxIsSparse",
-                                      "mxGetClassName",
-                                      "mxGetClassID",
-                                      "mxGetNumberOfDimensions_700",
-                                      "mxGetDimensions_700",
-                                      "mxGetPr",
-                                      "mxGetData",
-                                      "mxCreateDoubleMatrix_700",
-                                      "mxSetDimensions_700",
-                                      "mexErrMsgIdAndTxt"};
-  for (const char *name : known) {
-    if (std::strcmp(function, name) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // A refused call asked only questions: no output made, no data taken.
 void requireRefusalLog() {
   const int length = testhostLogLength();
   FUZZ_REQUIRE(length > 0, "an error is raised through the host");
   for (int k = 0; k < length; ++k) {
     const char *function = testhostLogEntry(k).function;
-    FUZZ_REQUIRE(isHostFunction(function), "only the host's declared functions are called");
+    FUZZ_REQUIRE(harness::isHostFunction(function),
+                 "only the host's declared functions are called");
     FUZZ_REQUIRE(std::strcmp(function, "mxCreateDoubleMatrix_700") != 0 &&
                      std::strcmp(function, "mxSetDimensions_700") != 0 &&
                      std::strcmp(function, "mxGetPr") != 0 &&
@@ -377,7 +356,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
       FUZZ_REQUIRE(false, "a call breaking a limit raises an error");
     }
     for (int k = 0; k < testhostLogLength(); ++k) {
-      FUZZ_REQUIRE(isHostFunction(testhostLogEntry(k).function),
+      FUZZ_REQUIRE(harness::isHostFunction(testhostLogEntry(k).function),
                    "only the host's declared functions are called");
     }
     for (std::size_t k = 0; k < outputSlots; ++k) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bits.h"
+#include "host_calls.h"
 #include "modules.h"
 #include "testhost.h"
 #include "x87control.h"
@@ -137,24 +138,6 @@ struct Expected {
   long long m, n;
 };
 
-inline bool isQuery(const char *function) {
-  static const char *const queries[] = {"mxGetM",
-                                        "mxGetN",
-                                        "mxGetNumberOfElements",
-                                        "mxIsDouble",
-                                        "mxIsSparse",
-                                        "mxGetClassName",
-                                        "mxGetClassID",
-                                        "mxGetNumberOfDimensions_700",
-                                        "mxGetDimensions_700"};
-  for (const char *query : queries) {
-    if (std::strcmp(function, query) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // The log must be argument checks (queries only) followed by exactly the
 // expected sequence. Entries of the sequence with a null array stand for the
 // k-th output, created by the module in that order.
@@ -167,7 +150,7 @@ inline void checkHostCalls(const std::vector<Expected> &expected, const Call &ca
   }
   const size_t start = log.size() - expected.size();
   for (size_t k = 0; k < start; ++k) {
-    CHECK(isQuery(log[k].function));
+    CHECK(harness::isHostQuery(log[k].function));
   }
   size_t created = 0;
   for (size_t k = 0; k < expected.size(); ++k) {
