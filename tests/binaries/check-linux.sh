@@ -5,7 +5,7 @@
 # path and hold no fused multiply-add.
 #   check-linux.sh <readelf> <objdump> <aarch64> <module-dir> <suffix> <module>...
 set -u
-. "$(dirname "$0")/fma.sh"
+. "$(dirname "$0")/checks.sh"
 readelf=$1
 objdump=$2
 arch=$3
@@ -16,15 +16,8 @@ case $arch in
   aarch64) machine=AArch64 ;;
   *) echo "check-linux.sh: unknown architecture $arch"; exit 2 ;;
 esac
-status=0
-for module in "$@"; do
-  file="$dir/$module$suffix"
-  problems=""
-  if [ ! -f "$file" ]; then
-    echo "FAIL $module: $file is missing"
-    status=1
-    continue
-  fi
+check_module() {
+  local module=$1 file=$2
   header=$("$readelf" -h "$file")
   grep -q 'Class:\s*ELF64' <<<"$header" || problems+=" not 64-bit ELF;"
   grep -q "Machine:\s*$machine" <<<"$header" || problems+=" not $machine;"
@@ -49,11 +42,6 @@ for module in "$@"; do
   fi
   fma=$(fma_count "$objdump" "$arch" "$file")
   [ "$fma" -eq 0 ] || problems+=" $fma fused multiply-add instructions;"
-  if [ -n "$problems" ]; then
-    echo "FAIL $module:$problems"
-    status=1
-  else
-    echo "PASS $module: ELF64 $machine shared object; exports $exports; needs $needed"
-  fi
-done
-exit $status
+  summary="ELF64 $machine shared object; exports $exports; needs $needed"
+}
+check_each_module "$dir" "$suffix" "$@"

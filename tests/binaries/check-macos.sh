@@ -8,7 +8,7 @@
 #   check-macos.sh <llvm-otool> <llvm-nm> <llvm-objdump> <x86_64|arm64> <min-version>
 #                  <module-dir> <suffix> <module>...
 set -u
-. "$(dirname "$0")/fma.sh"
+. "$(dirname "$0")/checks.sh"
 otool=$1
 nm=$2
 objdump=$3
@@ -80,15 +80,8 @@ signature_problems() {
   done
 }
 
-status=0
-for module in "$@"; do
-  file="$dir/$module$suffix"
-  problems=""
-  if [ ! -f "$file" ]; then
-    echo "FAIL $module: $file is missing"
-    status=1
-    continue
-  fi
+check_module() {
+  local module=$1 file=$2
   header=$("$otool" -hv "$file" | tail -n 1)
   grep -q 'MH_MAGIC_64' <<<"$header" || problems+=" not 64-bit Mach-O;"
   grep -qw "$cpu" <<<"$header" || problems+=" not $arch;"
@@ -115,11 +108,6 @@ for module in "$@"; do
     problems+=$(signature_problems "$file" "$commands")
     signature="ad-hoc signature valid"
   fi
-  if [ -n "$problems" ]; then
-    echo "FAIL $module:$problems"
-    status=1
-  else
-    echo "PASS $module: $header; macOS $minimum; exports $exports; links $libraries; $signature"
-  fi
-done
-exit $status
+  summary="$header; macOS $minimum; exports $exports; links $libraries; $signature"
+}
+check_each_module "$dir" "$suffix" "$@"

@@ -3,7 +3,7 @@
 # results are fixed bit for bit with every product rounded on its own.
 #   check-no-fma.sh <objdump> <arch> <file>...
 set -u
-. "$(dirname "$0")/fma.sh"
+. "$(dirname "$0")/checks.sh"
 objdump=$1
 arch=$2
 shift 2

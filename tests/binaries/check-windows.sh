@@ -9,7 +9,7 @@
 #           move, which faults on the 16-byte aligned stack of 64-bit Windows.
 #   check-windows.sh <objdump> <i386|x86-64> <host-def-dir> <module-dir> <suffix> <module>...
 set -u
-. "$(dirname "$0")/fma.sh"
+. "$(dirname "$0")/checks.sh"
 objdump=$1
 machine=$2
 defs=$3
@@ -30,18 +30,11 @@ case $machine in
   *) echo "check-windows.sh: unknown machine $machine"; exit 2 ;;
 esac
 system_dlls=" kernel32.dll msvcrt.dll ntdll.dll advapi32.dll user32.dll ucrtbase.dll "
-status=0
 listed() {  # the names a definition file exports
   sed -n '/^EXPORTS/,$p' "$1" | sed -e 's/;.*//' -e '/EXPORTS/d' | awk 'NF {print $1}'
 }
-for module in "$@"; do
-  file="$dir/$module$suffix"
-  problems=""
-  if [ ! -f "$file" ]; then
-    echo "FAIL $module: $file is missing"
-    status=1
-    continue
-  fi
+check_module() {
+  local module=$1 file=$2
   headers=$("$objdump" -p "$file")
   grep -q "file format $format\$" <<<"$headers" || problems+=" not a PE file for $machine;"
   grep -qF "$magic" <<<"$headers" || problems+=" optional header is not ${magic#*	};"
@@ -89,11 +82,6 @@ for module in "$@"; do
     [ "$aligned" -eq 0 ] || problems+=" $aligned aligned 32- or 64-byte vector moves;"
     arithmetic="no aligned 32- or 64-byte vector move"
   fi
-  if [ -n "$problems" ]; then
-    echo "FAIL $module:$problems"
-    status=1
-  else
-    echo "PASS $module: ${magic#*	} $machine DLL; exports $names; imports $dlls; $arithmetic"
-  fi
-done
-exit $status
+  summary="${magic#*	} $machine DLL; exports $names; imports $dlls; $arithmetic"
+}
+check_each_module "$dir" "$suffix" "$@"
