@@ -3,7 +3,8 @@
 #
 # Each cross build is this source tree configured with a toolchain file from
 # cmake/ and built by ExternalProject in <build>/cross/<name>: its modules in
-# modules/, its programs in bin/, its archive in packages/. Its checks are
+# modules/ (with this build's edgekitcheck.m), its programs in bin/, its
+# archive in packages/. Its checks are
 # registered with this build's ctest:
 #   <name>_binaries        format, exports, libraries and instructions of the
 #                          module files (tests/binaries/check-*.sh)
@@ -151,6 +152,11 @@ function(edgekit_cross_build name)
   set(configure -DCMAKE_TOOLCHAIN_FILE=${toolchain} -DCMAKE_BUILD_TYPE=Release
                 -DBUILD_TESTING=OFF -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${dir}/bin ${arg_CONFIGURE})
   set(depends "")
+  # selfcheck: the cross build ships this build's edgekitcheck.m.
+  if(TARGET edgekit_selfcheck)
+    list(APPEND configure -DEDGEKIT_SELFCHECK_SOURCE=${EDGEKIT_SELFCHECK_FILE})
+    list(APPEND depends edgekit_selfcheck)
+  endif()
   if(arg_RUNNER)
     list(APPEND configure -DEDGEKIT_TEST_PROGRAMS=ON)
   endif()

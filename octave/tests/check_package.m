@@ -1,11 +1,13 @@
-function check_package (archive, modules)
+function check_package (archive, modules, plain)
   % Installs the package archive with pkg into a temporary prefix (never the
   % user's or the system's package list) and checks what a user of it sees:
   % pkg install prints nothing; pkg describe works and lists MODULES (the
-  % build's module list); each function is the package's compiled module,
-  % answers a call and has its help; test <name> and pkg test run every
-  % function's tests and they pass; demo bisample and demo profcost run
-  % without a display and leave no file behind; pkg unload removes them.
+  % build's module list) and PLAIN (its plain functions, which have no
+  % tests of their own); each function is the package's compiled module,
+  % answers a call and has its help; edgekitcheck passes on the installed
+  % modules; test <name> and pkg test run every function's tests and they
+  % pass; demo bisample and demo profcost run without a display and leave no
+  % file behind; pkg unload removes them.
   % Exits non-zero on any failure, for ctest.
   prefix = tempname ();
   mkdir (prefix);
@@ -47,9 +49,9 @@ function check_package (archive, modules)
     for category = description{1}.provides
       provided = [provided, category{1}.functions];
     end
-    if (! isequal (sort (provided), sort (modules)))
-      problems{end+1} = sprintf ("pkg describe lists %s, the modules are %s", ...
-                                 strjoin (provided, " "), strjoin (modules, " "));
+    if (! isequal (sort (provided), sort ([modules, plain])))
+      problems{end+1} = sprintf ("pkg describe lists %s, the functions are %s", ...
+                                 strjoin (provided, " "), strjoin ([modules, plain], " "));
     end
     depends = description{1}.depends;
     if (numel (depends) != 1 || ! strcmp (depends{1}.package, "octave"))
@@ -79,6 +81,15 @@ function check_package (archive, modules)
       if (! strncmpi (strtrim (text), name, numel (name)))
         problems{end+1} = sprintf ("help %s does not start with its summary line", name);
       end
+    end
+
+    % The self-check, as a user runs it after installing: it must find the
+    % package's modules and pass.
+    printf ("--- edgekitcheck\n");
+    shown = evalc ("passed = edgekitcheck ();");
+    printf ("%s", shown);
+    if (! passed)
+      problems{end+1} = "edgekitcheck failed on the installed package";
     end
 
     % The demos first, while the current folder is still empty. demo reports
@@ -128,8 +139,8 @@ function check_package (archive, modules)
       problems{end+1} = sprintf ("pkg test did not pass the %d tests of the functions", total);
     end
     untested = regexp (shown, '(\d+) \(of \d+\) \.m files have no tests', "tokens", "once");
-    if (isempty (untested) || ! strcmp (untested{1}, "0"))
-      problems{end+1} = "pkg test found a function without tests";
+    if (isempty (untested) || str2double (untested{1}) != numel (plain))
+      problems{end+1} = "pkg test found a module without tests";
     end
 
     pkg ("unload", "edgekit");

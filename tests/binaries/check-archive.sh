@@ -2,8 +2,8 @@
 # A release archive holds exactly what a user installs: one folder, edgekit/,
 # with the modules for its platform, their help files, the README and the
 # licence, and the folder's Contents.m and resources/functionSignatures.json
-# where the source tree has them (mex/Contents.m.in, mex/functionSignatures.json);
-# nothing else.
+# where the source tree has them (mex/Contents.m.in, mex/functionSignatures.json),
+# and the self-check edgekitcheck.m (selfcheck/edgekitcheck.m.in); nothing else.
 #   check-archive.sh <cmake> <archive> <source-dir> <built-module-dir> <suffix> <module>...
 set -u
 cmake=$1
@@ -22,6 +22,7 @@ for module in "$@"; do
 done
 [ -f "$source/mex/Contents.m.in" ] && expected+=(edgekit/Contents.m)
 [ -f "$source/mex/functionSignatures.json" ] && expected+=(edgekit/resources/functionSignatures.json)
+[ -f "$source/selfcheck/edgekitcheck.m.in" ] && expected+=(edgekit/edgekitcheck.m)
 expected=$(printf '%s\n' "${expected[@]}" | sort)
 listed=$("$cmake" -E tar tf "$archive" | sort)
 echo "$archive:"
@@ -39,4 +40,8 @@ for module in "$@"; do
   cmp -s "$work/edgekit/$module$suffix" "$built/$module$suffix" ||
     { echo "FAIL: $module$suffix is not the built module"; exit 1; }
 done
+if [ -f "$source/selfcheck/edgekitcheck.m.in" ]; then
+  cmp -s "$work/edgekit/edgekitcheck.m" "$built/edgekitcheck.m" ||
+    { echo "FAIL: edgekitcheck.m is not the built one"; exit 1; }
+fi
 echo "PASS"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into an empty prefix gives one folder, edgekit/, holding
-# each module as built, its help file, Contents.m, the README, the licence and
-# resources/functionSignatures.json, and nothing else.
+# each module as built, its help file, Contents.m, the self-check edgekitcheck.m,
+# the README, the licence and resources/functionSignatures.json, and nothing
+# else.
 #   check-install.sh <cmake> <build-dir> <built-module-dir> <module-suffix> <module>...
 set -u
 cmake=$1
@@ -22,7 +23,7 @@ expected=$( (for module in "$@"; do
                echo "edgekit/$module$suffix"
                echo "edgekit/$module.m"
              done
-             printf '%s\n' edgekit/Contents.m edgekit/README.md edgekit/LICENSE \
+             printf '%s\n' edgekit/Contents.m edgekit/edgekitcheck.m edgekit/README.md edgekit/LICENSE \
                edgekit/resources/functionSignatures.json) | sort)
 listed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 echo "installed:"
@@ -36,4 +37,6 @@ for module in "$@"; do
   cmp -s "$prefix/edgekit/$module$suffix" "$built/$module$suffix" ||
     { echo "FAIL: the installed $module$suffix is not the built module"; exit 1; }
 done
+cmp -s "$prefix/edgekit/edgekitcheck.m" "$built/edgekitcheck.m" ||
+  { echo "FAIL: the installed edgekitcheck.m is not the built one"; exit 1; }
 echo "PASS"
