@@ -220,7 +220,7 @@ std::vector<Case> selfCheckCases() {
   // limitxy: NaN, infinities, signed zeros and bounds below 1, NaN and
   // infinite; one and two outputs.
   const double bounds[] = {37.25, 0.5, HUGE_VAL, 1.0, std::nan(""), 0.0, -HUGE_VAL, 1e300};
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < 32; ++c) {
     std::vector<double> x, y;
     const double special[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 0.0, -0.0, 1.0, 1e-300, -1e300};
     for (int k = 0; k < 24; ++k) {
