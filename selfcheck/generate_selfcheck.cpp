@@ -431,10 +431,11 @@ std::string statementOf(const Case &c, const harness::ModuleContract &module,
                         const Result &result) {
   std::ostringstream out;
   out << "c(end+1, :) = {'" << c.module << "', " << c.nlhs << ", {";
-  for (const ArrayData &input : c.inputs) {
-    out << " ...\n  {'" << className(input.cls) << "', " << dimsOf(input.dims) << ", "
-        << hexOf(input.values) << ", " << ((input.flags & testhostSparse) ? "true" : "false")
-        << "}";
+  for (std::size_t k = 0; k < c.inputs.size(); ++k) {
+    const ArrayData &input = c.inputs[k];
+    out << (k ? "," : "") << " ...\n  {'" << className(input.cls) << "', " << dimsOf(input.dims)
+        << ", " << hexOf(input.values) << ", "
+        << ((input.flags & testhostSparse) ? "true" : "false") << "}";
   }
   out << "}, {";
   for (std::size_t o = 0; o < result.outputs.size(); ++o) {
@@ -442,8 +443,8 @@ std::string statementOf(const Case &c, const harness::ModuleContract &module,
     const bool anyNan = !module.outputs[o].nanPayloadKept;
     const std::string bounds =
         o == 0 && c.check == sampleBound ? hexOf(sampleBounds(c)) : std::string("''");
-    out << " ...\n  {" << dimsOf(output.dims) << ", " << hexOf(output.values) << ", "
-        << (anyNan ? "true" : "false") << ", " << bounds << "}";
+    out << (o ? "," : "") << " ...\n  {" << dimsOf(output.dims) << ", " << hexOf(output.values)
+        << ", " << (anyNan ? "true" : "false") << ", " << bounds << "}";
   }
   out << "}, '" << result.identifier << "'};\n";
   return out.str();
