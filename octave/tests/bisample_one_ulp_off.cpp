@@ -1,7 +1,7 @@
 // bisample as built, except that the first sample of its first call that
 // gives one comes back one unit in the last place higher: a wrong module
 // that differs from the right one in a single result, which edgekitcheck
-// must refuse (octave/tests/check_selfcheck_refuses.m).
+// must refuse (octave/tests/check_selfcheck_wrong_module.m).
 #include <cmath>
 
 #define mexFunction builtMexFunction
