@@ -197,7 +197,9 @@ std::vector<Case> selfCheckCases() {
         {"bisample", 1, sampleBound,
          join({points(r, border, rows, cols, 9, 7), {image(r, testhostDouble, rows, cols)}})});
   }
-  // bisample: empty points, a NaN and infinite image, and inexact extremes.
+  // bisample: empty points, a NaN and infinite image, values near the largest
+  // double (no subnormal ones: the x87 unit keeps those in its wider exponent
+  // range at either precision) and signed zeros.
   t.push_back(
       {"bisample", 1, exact, {doubles(0, 0, {}), doubles(0, 0, {}), doubles(2, 2, {1, 2, 3, 4})}});
   t.push_back(
@@ -211,10 +213,10 @@ std::vector<Case> selfCheckCases() {
   t.push_back(
       {"bisample",
        1,
-       exact,
+       sampleBound,
        {row({1.5, 1.25, 2, 3}), row({1.5, 1, 1.75, 3}),
         doubles(3, 3,
-                {1e308, 1e308, 1e308, 1e308, 1e308, 1e308, 0x1p-1074, 0x1p-1074, 0x1p-1074})}});
+                {1.7e308, 1e308, 1.7e308, -1e308, 1.7e308, 1.7e308, 1e308, 1e308, -1.7e308})}});
   t.push_back(
       {"bisample", 1, exact, {row({1, 2, 3}), row({1, 1, 1}), doubles(1, 3, {-0.0, 0.0, -0.0})}});
   // limitxy: NaN, infinities, signed zeros and bounds below 1, NaN and
