@@ -27,6 +27,9 @@
 namespace {
 
 using harness::ArrayData;
+using harness::doubles;
+using harness::rowOf;
+using harness::scalarOf;
 using Inputs = std::vector<ArrayData>;
 
 // How a host may differ from this build in a case's first output.
@@ -52,10 +55,6 @@ ArrayData matrix(testhostClass cls, std::vector<std::size_t> dims, std::vector<d
   return harness::inClass(a, cls);
 }
 
-ArrayData doubles(std::size_t rows, std::size_t cols, std::vector<double> values) {
-  return matrix(testhostDouble, {rows, cols}, std::move(values));
-}
-
 ArrayData sparse(ArrayData a) {
   a.flags |= testhostSparse;
   return a;
@@ -70,14 +69,15 @@ ArrayData image(precision::Random &random, testhostClass cls, std::size_t rows, 
     if (!numeric->isInteger) {
       values.push_back(random.mantissa(-4, 4));
     } else {
-      const double span = std::ldexp(1.0, numeric->bits);
-      const double lowest = numeric->isSigned ? -span / 2 : 0;
+      const double lowest = numeric->isSigned ? -std::ldexp(1.0, numeric->bits - 1) : 0;
       values.push_back(lowest + static_cast<double>(random.next() % (1ULL << numeric->bits)));
     }
   }
   return matrix(cls, {rows, cols}, values);
 }
 
+// An image of small whole numbers (0 and 1 for logical), whose samples at
+// whole-number points every host gives alike.
 ArrayData integerImage(precision::Random &random, testhostClass cls, std::size_t rows,
                        std::size_t cols) {
   std::vector<double> values;
@@ -137,13 +137,6 @@ Inputs join(std::initializer_list<Inputs> parts) {
   return all;
 }
 
-ArrayData scalar(double value) { return doubles(1, 1, {value}); }
-
-ArrayData row(std::vector<double> values) {
-  const std::size_t count = values.size();
-  return doubles(1, count, std::move(values));
-}
-
 // Position values 1000 + i, so that a pick names its position.
 ArrayData positions(int count) { return harness::rowOf(precision::positionValues(count).values); }
 
@@ -154,7 +147,7 @@ Inputs profiles(precision::Random &random, Where where, testhostClass cls, int p
   const int rows = 4 + random.below(8), cols = 4 + random.below(8);
   const Inputs xy = points(random, where, rows, cols, profileCount, samples);
   const double ref = 1000 + random.below(samples);
-  return join({xy, {positions(samples), scalar(ref), integerImage(random, cls, rows, cols)}});
+  return join({xy, {positions(samples), scalarOf(ref), integerImage(random, cls, rows, cols)}});
 }
 
 // --- the cases ------------------------------------------------------------------
@@ -208,17 +201,19 @@ std::vector<Case> selfCheckCases() {
   t.push_back({"bisample",
                1,
                exact,
-               {row({1, 2, 1.5, 2, 1}), row({1, 1, 1, 2, 2}),
+               {rowOf({1, 2, 1.5, 2, 1}), rowOf({1, 1, 1, 2, 2}),
                 doubles(2, 2, {std::nan(""), HUGE_VAL, -HUGE_VAL, 4})}});
   t.push_back(
       {"bisample",
        1,
        sampleBound,
-       {row({1.5, 1.25, 2, 3}), row({1.5, 1, 1.75, 3}),
+       {rowOf({1.5, 1.25, 2, 3}), rowOf({1.5, 1, 1.75, 3}),
         doubles(3, 3,
                 {1.7e308, 1e308, 1.7e308, -1e308, 1.7e308, 1.7e308, 1e308, 1e308, -1.7e308})}});
-  t.push_back(
-      {"bisample", 1, exact, {row({1, 2, 3}), row({1, 1, 1}), doubles(1, 3, {-0.0, 0.0, -0.0})}});
+  t.push_back({"bisample",
+               1,
+               exact,
+               {rowOf({1, 2, 3}), rowOf({1, 1, 1}), doubles(1, 3, {-0.0, 0.0, -0.0})}});
   // limitxy: NaN, infinities, signed zeros and bounds below 1, NaN and
   // infinite; one and two outputs.
   const double bounds[] = {37.25, 0.5, HUGE_VAL, 1.0, std::nan(""), 0.0, -HUGE_VAL, 1e300};
@@ -233,15 +228,17 @@ std::vector<Case> selfCheckCases() {
     t.push_back({"limitxy",
                  1 + c % 2,
                  exact,
-                 {doubles(rows, 24 / rows, x), doubles(rows, 24 / rows, y), scalar(bounds[c % 8]),
-                  scalar(bounds[(c + 3) % 8])}});
+                 {doubles(rows, 24 / rows, x), doubles(rows, 24 / rows, y), scalarOf(bounds[c % 8]),
+                  scalarOf(bounds[(c + 3) % 8])}});
   }
   t.push_back({"limitxy",
                2,
                exact,
                {doubles(0, 0, {}), doubles(0, 0, {}), doubles(0, 0, {}), doubles(0, 0, {})}});
-  t.push_back(
-      {"limitxy", 2, exact, {row({-5, 5, 50}), row({0.5, 7, 8}), row({10, 99}), row({6, 99})}});
+  t.push_back({"limitxy",
+               2,
+               exact,
+               {rowOf({-5, 5, 50}), rowOf({0.5, 7, 8}), rowOf({10, 99}), rowOf({6, 99})}});
   // profcost: every profile count and samples from the fewest to the most.
   for (int count = 1; count <= 8; ++count) {
     t.push_back({"profcost", 2, exact, profiles(r, whole, testhostDouble, count, 7)});
@@ -254,28 +251,28 @@ std::vector<Case> selfCheckCases() {
   t.push_back({"profcost",
                2,
                exact,
-               {row({1, 2, 3, 4, 5, 6, 7}), row({1, 1, 1, 1, 1, 1, 1}), positions(7), scalar(3),
-                doubles(1, 7, {2, 2, 2, 2, 2, 2, 2})}});
+               {rowOf({1, 2, 3, 4, 5, 6, 7}), rowOf({1, 1, 1, 1, 1, 1, 1}), positions(7),
+                scalarOf(3), doubles(1, 7, {2, 2, 2, 2, 2, 2, 2})}});
   t.push_back({"profcost",
                2,
                exact,
-               {row({1, 2, 3, 4, 5, 6, 7}), row({1, 1, 1, 1, 1, 1, 1}), positions(7),
-                scalar(std::nan("")), doubles(1, 7, {0, 0, 0, 0, 1, 1, 1})}});
-  t.push_back(
-      {"profcost",
-       2,
-       exact,
-       {row({1, 2, 3, 4, 5, 6, 7}), row({1, 1, 1, 1, 1, 1, 1}), row({0, 0, 0, HUGE_VAL, 0, 0, 0}),
-        scalar(-HUGE_VAL), doubles(1, 7, {0, 0, 0, 0, 1, 1, 1})}});
+               {rowOf({1, 2, 3, 4, 5, 6, 7}), rowOf({1, 1, 1, 1, 1, 1, 1}), positions(7),
+                scalarOf(std::nan("")), doubles(1, 7, {0, 0, 0, 0, 1, 1, 1})}});
   t.push_back({"profcost",
                2,
                exact,
-               {row({1, 2, 3, 4, 5, 6, 7}), row({1, 1, 1, 1, 1, 1, 1}), positions(7), scalar(0),
-                doubles(1, 7, {0, 0, 0, 0, -8, -8, -8})}});
+               {rowOf({1, 2, 3, 4, 5, 6, 7}), rowOf({1, 1, 1, 1, 1, 1, 1}),
+                rowOf({0, 0, 0, HUGE_VAL, 0, 0, 0}), scalarOf(-HUGE_VAL),
+                doubles(1, 7, {0, 0, 0, 0, 1, 1, 1})}});
+  t.push_back({"profcost",
+               2,
+               exact,
+               {rowOf({1, 2, 3, 4, 5, 6, 7}), rowOf({1, 1, 1, 1, 1, 1, 1}), positions(7),
+                scalarOf(0), doubles(1, 7, {0, 0, 0, 0, -8, -8, -8})}});
 
   // Misfits: each raises its identifier, on every module.
   const ArrayData i2 = doubles(2, 2, {1, 2, 3, 4});
-  const ArrayData p3 = row({1, 2, 3}), p7 = positions(7);
+  const ArrayData p3 = rowOf({1, 2, 3}), p7 = positions(7);
   t.push_back({"bisample", 1, exact, {p3, p3}});
   t.push_back({"bisample", 1, exact, {p3, p3, i2, i2}});
   t.push_back({"bisample", 2, exact, {p3, p3, i2}});
@@ -290,34 +287,36 @@ std::vector<Case> selfCheckCases() {
                1,
                exact,
                {p3, p3, matrix(testhostDouble, {2, 2, 2}, {1, 2, 3, 4, 5, 6, 7, 8})}});
-  t.push_back({"bisample", 1, exact, {p3, row({1, 2}), i2}});
-  t.push_back({"limitxy", 1, exact, {p3, p3, scalar(4)}});
-  t.push_back({"limitxy", 3, exact, {p3, p3, scalar(4), scalar(4)}});
-  t.push_back({"limitxy", 1, exact, {p3, p3, matrix(testhostSingle, {1, 1}, {4}), scalar(4)}});
-  t.push_back({"limitxy", 1, exact, {p3, p3, scalar(4), sparse(scalar(4))}});
-  t.push_back({"limitxy", 1, exact, {p3, doubles(1, 2, {1, 2}), scalar(4), scalar(4)}});
-  t.push_back({"limitxy", 1, exact, {p3, p3, doubles(0, 0, {}), scalar(4)}});
-  t.push_back({"limitxy", 2, exact, {p3, p3, scalar(4), doubles(1, 0, {})}});
-  t.push_back({"profcost", 1, exact, {p7, p7, p7, scalar(0)}});
-  t.push_back({"profcost", 3, exact, {p7, p7, p7, scalar(0), i2}});
-  t.push_back(
-      {"profcost", 1, exact, {p7, p7, p7, scalar(0), matrix(testhostInt64, {2, 2}, {1, 2, 3, 4})}});
+  t.push_back({"bisample", 1, exact, {p3, rowOf({1, 2}), i2}});
+  t.push_back({"limitxy", 1, exact, {p3, p3, scalarOf(4)}});
+  t.push_back({"limitxy", 3, exact, {p3, p3, scalarOf(4), scalarOf(4)}});
+  t.push_back({"limitxy", 1, exact, {p3, p3, matrix(testhostSingle, {1, 1}, {4}), scalarOf(4)}});
+  t.push_back({"limitxy", 1, exact, {p3, p3, scalarOf(4), sparse(scalarOf(4))}});
+  t.push_back({"limitxy", 1, exact, {p3, doubles(1, 2, {1, 2}), scalarOf(4), scalarOf(4)}});
+  t.push_back({"limitxy", 1, exact, {p3, p3, doubles(0, 0, {}), scalarOf(4)}});
+  t.push_back({"limitxy", 2, exact, {p3, p3, scalarOf(4), doubles(1, 0, {})}});
+  t.push_back({"profcost", 1, exact, {p7, p7, p7, scalarOf(0)}});
+  t.push_back({"profcost", 3, exact, {p7, p7, p7, scalarOf(0), i2}});
   t.push_back({"profcost",
                1,
                exact,
-               {p7, p7, matrix(testhostSingle, {1, 7}, {1, 2, 3, 4, 5, 6, 7}), scalar(0), i2}});
+               {p7, p7, p7, scalarOf(0), matrix(testhostInt64, {2, 2}, {1, 2, 3, 4})}});
   t.push_back({"profcost",
                1,
                exact,
-               {matrix(testhostDouble, {1, 4, 2}, {1, 2, 3, 4, 5, 6, 7, 8}), p7, p7, scalar(0),
+               {p7, p7, matrix(testhostSingle, {1, 7}, {1, 2, 3, 4, 5, 6, 7}), scalarOf(0), i2}});
+  t.push_back({"profcost",
+               1,
+               exact,
+               {matrix(testhostDouble, {1, 4, 2}, {1, 2, 3, 4, 5, 6, 7, 8}), p7, p7, scalarOf(0),
                 matrix(testhostDouble, {2, 2, 2}, {1, 2, 3, 4, 5, 6, 7, 8})}});
-  t.push_back({"profcost", 1, exact, join({points(r, whole, 3, 3, 9, 7), {p7, scalar(0), i2}})});
+  t.push_back({"profcost", 1, exact, join({points(r, whole, 3, 3, 9, 7), {p7, scalarOf(0), i2}})});
   t.push_back({"profcost", 1, exact,
-               join({points(r, whole, 3, 3, 1, 52), {positions(52), scalar(0), i2}})});
-  t.push_back({"profcost", 1, exact, {p7, row({1, 2, 3, 4, 5, 6}), p7, scalar(0), i2}});
-  t.push_back({"profcost", 1, exact, {p7, p7, row({1, 2, 3}), scalar(0), i2}});
+               join({points(r, whole, 3, 3, 1, 52), {positions(52), scalarOf(0), i2}})});
+  t.push_back({"profcost", 1, exact, {p7, rowOf({1, 2, 3, 4, 5, 6}), p7, scalarOf(0), i2}});
+  t.push_back({"profcost", 1, exact, {p7, p7, rowOf({1, 2, 3}), scalarOf(0), i2}});
   t.push_back({"profcost", 1, exact, {p7, p7, p7, doubles(0, 0, {}), i2}});
-  t.push_back({"profcost", 1, exact, {sparse(p7), p7, p7, scalar(0), i2}});
+  t.push_back({"profcost", 1, exact, {sparse(p7), p7, p7, scalarOf(0), i2}});
   return t;
 }
 
