@@ -6,7 +6,8 @@
 // Usage: generate_selfcheck <module-dir> <suffix> <template> <out-file>
 //
 // The template's line @CASES@ becomes one statement per case; @MODULES@ the
-// module names and @VERSION@ the version. A case that raises must raise the
+// module names, @VERSION@ the version and @SAMPLE_BOUND@ the units of the
+// x87 bound of a sample. A case that raises must raise the
 // first reason the contract table gives for its call, and a case the table
 // finds valid must not raise: the cases are what they claim to be.
 #include <cinttypes>
@@ -508,6 +509,8 @@ int main(int argc, char **argv) {
     statements += statementOf(c, *module, result);
   }
   if (failed != 0 || !replace(text, "@MODULES@", names) || !replace(text, "@VERSION@", argv[4]) ||
+      !replace(text, "@SAMPLE_BOUND@",
+               std::to_string(static_cast<int>(precision::sampleBoundUnits))) ||
       !replace(text, "@CASES@\n", statements)) {
     std::fprintf(stderr, "%s: %d case(s) failed, or the template lacks a key\n", argv[0], failed);
     return 1;
