@@ -80,7 +80,7 @@ if [ "$coverage" -eq 1 ]; then
     objects=()
     case "$target" in
       fuzz_*_module) module=${target#fuzz_}; module=${module%_module}
-                     objects=(-object "$(ls "$covbuild"/modules/"$module".*)") ;;
+                     objects=(-object "$(ls "$covbuild"/modules/"$module".mex*)") ;;
     esac
     echo "== $target: $(ls "$corpus" | wc -l) inputs from $corpus"
     llvm-cov report "$covbuild/fuzz/$target" "${objects[@]}" \

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # CI: the whole native suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Configures everything with the sanitize preset (clang, EDGEKIT_SANITIZE, in
-# build-asan/), builds, and runs every ctest test. The modules are dlopen'ed by the test
-# programs: clang links the sanitizer runtimes statically into each
-# executable and exports their entry points, and the modules (built without
-# --no-undefined under the option) bind to those at load time.
+# build-asan/), builds, and runs every ctest test. The modules are dlopen'ed
+# by the test programs: clang links the sanitizer runtimes statically into
+# each executable and exports their entry points, and the modules (built
+# without --no-undefined under the option) bind to those at load time.
 # Any sanitizer report fails the run: the runtimes abort on the first one,
 # and the test log is searched for reports as well, in case a test program
 # survived one.
