@@ -49,7 +49,7 @@ cy = y0 + 20 * sin(t);
 offsets = -12:0.5:12;
 first = [cx, cy];
 
-iterations = 12;
+iterations = 8;
 moved = zeros(iterations, 1);
 err = zeros(iterations, 1);
 fprintf('iteration  rms move  rms distance from the border (pixels)\n');

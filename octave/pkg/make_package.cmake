@@ -2,19 +2,31 @@
 #   <name>/DESCRIPTION, COPYING
 #   <name>/src/Makefile, gateways, kernels
 #   <name>/src/help/<function>.m  help text, placed beside the .mex by make
+#   <name>/inst/<function>.m      the plain MATLAB-language functions
+#   <name>/inst/examples/         the examples
+#   <name>/inst/edgekit/Contents.m, inst/PKG_ADD, inst/PKG_DEL  the folder's
+#                                 help, which PKG_ADD puts on the path at
+#                                 pkg load (`help edgekit`)
 # No INDEX: pkg install writes one from the functions it installs (one per
-# help file, so one per module) under the first of DESCRIPTION's Categories,
-# and a hand-kept list could only fall behind the modules.
+# help file and per function in inst/) under the first of DESCRIPTION's
+# Categories, and a hand-kept list could only fall behind.
+# The archive lists its files in order, with one time stamp, so that the
+# same files give the same archive byte for byte.
 # Run with cmake -P; the -D variables are set by octave/pkg/CMakeLists.txt.
 file(REMOVE_RECURSE ${STAGE})
-file(MAKE_DIRECTORY ${STAGE}/src/help)
+file(MAKE_DIRECTORY ${STAGE}/src/help ${STAGE}/inst/examples ${STAGE}/inst/edgekit)
 file(COPY ${DESCRIPTION} DESTINATION ${STAGE})
 file(COPY ${HELP} DESTINATION ${STAGE}/src/help)
 file(COPY ${SOURCES} DESTINATION ${STAGE}/src)
 file(COPY_FILE ${MAKEFILE} ${STAGE}/src/Makefile)
 file(COPY_FILE ${COPYING} ${STAGE}/COPYING)
+file(COPY ${FUNCTIONS} ${PATH_FILES} DESTINATION ${STAGE}/inst)
+file(COPY ${EXAMPLES} DESTINATION ${STAGE}/inst/examples)
+file(COPY ${CONTENTS} DESTINATION ${STAGE}/inst/edgekit)
 
 get_filename_component(parent ${STAGE} DIRECTORY)
-get_filename_component(top ${STAGE} NAME)
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${ARCHIVE} ${top}
+file(GLOB_RECURSE members RELATIVE ${parent} ${STAGE}/*)
+list(SORT members)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${ARCHIVE} --format=gnutar
+                        "--mtime=2000-01-01 00:00:00 UTC" ${members}
                 WORKING_DIRECTORY ${parent} COMMAND_ERROR_IS_FATAL ANY)
