@@ -104,9 +104,11 @@ end
 len = hypot(tx, ty);
 nx = ty ./ len;
 ny = -tx ./ len;
+% repmat rather than implicit expansion, which MATLAB has only from R2016b.
 offsets = OFFSETS(:)';
-X = cx + nx * offsets;
-Y = cy + ny * offsets;
+n = numel(offsets);
+X = repmat(cx, 1, n) + nx * offsets;
+Y = repmat(cy, 1, n) + ny * offsets;
 end
 
 % Checks in Octave's test format: `test profilexy` runs them.

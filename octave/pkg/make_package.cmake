@@ -10,8 +10,8 @@
 # No INDEX: pkg install writes one from the functions it installs (one per
 # help file and per function in inst/) under the first of DESCRIPTION's
 # Categories, and a hand-kept list could only fall behind.
-# The archive lists its files in order, with one time stamp, so that the
-# same files give the same archive byte for byte.
+# Packed like the release archives, so that the same files give the same
+# archive byte for byte (cmake/PackArchive.cmake).
 # Run with cmake -P; the -D variables are set by octave/pkg/CMakeLists.txt.
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE}/src/help ${STAGE}/inst/examples ${STAGE}/inst/edgekit)
@@ -24,9 +24,7 @@ file(COPY ${FUNCTIONS} ${PATH_FILES} DESTINATION ${STAGE}/inst)
 file(COPY ${EXAMPLES} DESTINATION ${STAGE}/inst/examples)
 file(COPY ${CONTENTS} DESTINATION ${STAGE}/inst/edgekit)
 
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/PackArchive.cmake)
 get_filename_component(parent ${STAGE} DIRECTORY)
 file(GLOB_RECURSE members RELATIVE ${parent} ${STAGE}/*)
-list(SORT members)
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${ARCHIVE} --format=gnutar
-                        "--mtime=2000-01-01 00:00:00 UTC" ${members}
-                WORKING_DIRECTORY ${parent} COMMAND_ERROR_IS_FATAL ANY)
+edgekit_pack_archive(${ARCHIVE} czf gnutar ${parent} ${members})
