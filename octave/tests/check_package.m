@@ -1,14 +1,17 @@
-function check_package (archive, modules, plain)
+function check_package (archive, modules, functions, untested)
   % Installs the package archive with pkg into a temporary prefix (never the
   % user's or the system's package list) and checks what a user of it sees:
   % pkg install prints nothing; pkg describe works and lists MODULES (the
-  % build's module list) and PLAIN (its plain functions, which have no
-  % tests of their own); each function is the package's compiled module,
-  % answers a call and has its help; edgekitcheck passes on the installed
-  % modules; test <name> and pkg test run every function's tests and they
-  % pass; demo bisample and demo profcost run without a display and leave no
-  % file behind; pkg unload removes them.
-  % Exits non-zero on any failure, for ctest.
+  % build's module list) and FUNCTIONS (its plain MATLAB-language ones);
+  % each module is the package's compiled module, each function the
+  % package's file, and each answers a call and has its help (edgekitcheck's
+  % call: it passes on the installed modules); help edgekit prints the
+  % folder's help; test <name> and pkg test run every function's tests, but
+  % those of UNTESTED (the generated functions, which have none), and they
+  % pass; demo bisample and demo profcost run without a
+  % display and leave no file behind; the example in the package's examples
+  % folder fits its contour and writes its picture; pkg unload removes them
+  % all, the folder's help too. Exits non-zero on any failure, for ctest.
   prefix = tempname ();
   mkdir (prefix);
   work = fullfile (prefix, "work");      % the current folder throughout
@@ -49,9 +52,10 @@ function check_package (archive, modules, plain)
     for category = description{1}.provides
       provided = [provided, category{1}.functions];
     end
-    if (! isequal (sort (provided), sort ([modules, plain])))
+    named = [modules, functions];
+    if (! isequal (sort (provided), sort (named)))
       problems{end+1} = sprintf ("pkg describe lists %s, the functions are %s", ...
-                                 strjoin (provided, " "), strjoin ([modules, plain], " "));
+                                 strjoin (provided, " "), strjoin (named, " "));
     end
     depends = description{1}.depends;
     if (numel (depends) != 1 || ! strcmp (depends{1}.package, "octave"))
@@ -61,20 +65,27 @@ function check_package (archive, modules, plain)
       problems{end+1} = sprintf ("pkg describe says %s after pkg load", flags{1});
     end
 
+    % A call each; the modules are MEX files (exist 3), the functions files
+    % of the package (exist 2).
     calls = {
-      "bisample", @() bisample ([1 2 1.5], [2 1 1.5], [1 2; 3 4]), [3 2 2.5];
-      "limitxy",  @() limitxy ([0 2.5 9 NaN], [0 0 0 0], 4, 4), [1 2.5 4 NaN];
-      "profcost", @() profcost (1:9, ones (1, 9), 10 * (1:9), 35, [0 0 0 0 1 1 1 1 1]), 25;
+      "bisample",  3, @() bisample ([1 2 1.5], [2 1 1.5], [1 2; 3 4]), [3 2 2.5];
+      "limitxy",   3, @() limitxy ([0 2.5 9 NaN], [0 0 0 0], 4, 4), [1 2.5 4 NaN];
+      "profcost",  3, @() profcost (1:9, ones (1, 9), 10 * (1:9), 35, [0 0 0 0 1 1 1 1 1]), 25;
+      "profilexy", 2, @() profilexy ([1 3], [1 1], [0 2], false), [1 1; 3 3];
+      "edgekitcheck", 2, @() edgekitcheck (), true;
     };
+    if (! isequal (sort (calls(:,1))', sort (named)))
+      problems{end+1} = "the calls here are not one per function of the package";
+    end
     for k = 1:rows (calls)
       name = calls{k,1};
       where = which (name);
-      if (exist (name) != 3 || ! strncmp (where, prefix, numel (prefix)))
-        problems{end+1} = sprintf ("%s is not the package's module: %s", name, where);
+      if (exist (name) != calls{k,2} || ! strncmp (where, prefix, numel (prefix)))
+        problems{end+1} = sprintf ("%s is not the package's: %s", name, where);
         continue;
       end
-      result = calls{k,2}();
-      if (! isequaln (result, calls{k,3}))
+      result = calls{k,3}();
+      if (! isequaln (result, calls{k,4}))
         problems{end+1} = sprintf ("%s returned %s", name, mat2str (result));
       end
       text = get_help_text (name);
@@ -83,13 +94,17 @@ function check_package (archive, modules, plain)
       end
     end
 
-    % The self-check, as a user runs it after installing: it must find the
-    % package's modules and pass.
-    printf ("--- edgekitcheck\n");
-    shown = evalc ("passed = edgekitcheck ();");
-    printf ("%s", shown);
-    if (! passed)
-      problems{end+1} = "edgekitcheck failed on the installed package";
+    % help edgekit: the folder's Contents.m, one line per function.
+    folder_help = "";
+    try
+      folder_help = evalc ("help edgekit");
+    catch failure
+      problems{end+1} = sprintf ("help edgekit: %s", failure.message);
+    end
+    for name = named
+      if (isempty (regexp (folder_help, ['^\s+' name{1} '\s+- '], "lineanchors", "once")))
+        problems{end+1} = sprintf ("help edgekit does not list %s", name{1});
+      end
     end
 
     % The demos first, while the current folder is still empty. demo reports
@@ -117,14 +132,34 @@ function check_package (archive, modules, plain)
       problems{end+1} = sprintf ("the demos left %s behind", strjoin (left, ", "));
     end
 
+    % The example, from the package's examples folder, headless: it fits its
+    % contour to within a pixel of the border and writes its picture.
+    installed = pkg ("list", "edgekit");
+    examples = fullfile (installed{1}.dir, "examples");
+    example_files = dir (fullfile (examples, "*.m"));
+    if (! any (strcmp ({example_files.name}, "fitcontour.m")))
+      problems{end+1} = sprintf ("no fitcontour.m in %s", examples);
+    else
+      png = fullfile (work, "fitcontour.png");
+      addpath (examples);
+      [~, ~, ~, err] = fitcontour (png);
+      rmpath (examples);
+      picture = imread (png);
+      if (err(end) >= 1 || ndims (picture) != 3)
+        problems{end+1} = sprintf ("fitcontour: %.3g pixels off, picture %s", err(end), ...
+                                   mat2str (size (picture)));
+      end
+    end
+
     % Each function's tests, as test <name> runs them, then pkg test over the
     % installed package, which has to run the same tests and pass them all.
     total = 0;
-    for k = 1:numel (modules)
-      [passed, count] = test (modules{k}, "quiet", stdout);
-      printf ("test %s: %d of %d passed\n", modules{k}, passed, count);
+    tested = setdiff (named, untested);
+    for k = 1:numel (tested)
+      [passed, count] = test (tested{k}, "quiet", stdout);
+      printf ("test %s: %d of %d passed\n", tested{k}, passed, count);
       if (count == 0 || passed != count)
-        problems{end+1} = sprintf ("test %s: %d of %d passed", modules{k}, passed, count);
+        problems{end+1} = sprintf ("test %s: %d of %d passed", tested{k}, passed, count);
       end
       total += count;
     end
@@ -138,14 +173,18 @@ function check_package (archive, modules, plain)
         || summary.PASS != total || summary.FAIL != 0)
       problems{end+1} = sprintf ("pkg test did not pass the %d tests of the functions", total);
     end
-    untested = regexp (shown, '(\d+) \(of \d+\) \.m files have no tests', "tokens", "once");
-    if (isempty (untested) || str2double (untested{1}) != numel (plain))
-      problems{end+1} = "pkg test found a module without tests";
+    % The .m files without tests: the folder's help, the examples and the
+    % generated functions alone.
+    counted = regexp (shown, '(\d+) \(of \d+\) \.m files have no tests', "tokens", "once");
+    if (isempty (counted) || str2double (counted{1}) != 1 + numel (example_files) + numel (untested))
+      problems{end+1} = "pkg test found a function without tests";
     end
 
     pkg ("unload", "edgekit");
-    if (exist ("bisample") != 0)
-      problems{end+1} = "bisample is still found after pkg unload";
+    for name = [named, {"Contents"}]
+      if (exist (name{1}) != 0)
+        problems{end+1} = sprintf ("%s is still found after pkg unload", name{1});
+      end
     end
   unwind_protect_cleanup
     cd (here);

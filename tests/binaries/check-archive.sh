@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A release archive holds exactly what a user installs: one folder, edgekit/,
-# with the modules for its platform, their help files, the README and the
+# with the modules for its platform, their help files, the plain functions of
+# matlab/, the examples of examples/ (in examples/), the README and the
 # licence, and the folder's Contents.m and resources/functionSignatures.json
 # where the source tree has them (mex/Contents.m.in, mex/functionSignatures.json),
 # and the self-check edgekitcheck.m (selfcheck/edgekitcheck.m.in); nothing else.
@@ -20,6 +21,8 @@ expected=(edgekit/README.md edgekit/LICENSE)
 for module in "$@"; do
   expected+=("edgekit/$module$suffix" "edgekit/$module.m")
 done
+for file in "$source"/matlab/*.m; do expected+=("edgekit/${file##*/}"); done
+for file in "$source"/examples/*.m; do expected+=("edgekit/examples/${file##*/}"); done
 [ -f "$source/mex/Contents.m.in" ] && expected+=(edgekit/Contents.m)
 [ -f "$source/mex/functionSignatures.json" ] && expected+=(edgekit/resources/functionSignatures.json)
 [ -f "$source/selfcheck/edgekitcheck.m.in" ] && expected+=(edgekit/edgekitcheck.m)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # cmake --install into an empty prefix gives one folder, edgekit/, holding
-# each module as built, its help file, Contents.m, the self-check edgekitcheck.m,
-# the README, the licence and resources/functionSignatures.json, and nothing
-# else.
+# each module as built, its help file, the plain functions of matlab/ and the
+# examples of examples/ (in examples/), Contents.m, the self-check
+# edgekitcheck.m, the README, the licence and resources/functionSignatures.json,
+# and nothing else.
 #   check-install.sh <cmake> <build-dir> <built-module-dir> <module-suffix> <module>...
 set -u
 cmake=$1
@@ -10,6 +11,7 @@ build=$2
 built=$3
 suffix=$4
 shift 4
+source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -23,6 +25,8 @@ expected=$( (for module in "$@"; do
                echo "edgekit/$module$suffix"
                echo "edgekit/$module.m"
              done
+             for file in "$source"/matlab/*.m; do echo "edgekit/${file##*/}"; done
+             for file in "$source"/examples/*.m; do echo "edgekit/examples/${file##*/}"; done
              printf '%s\n' edgekit/Contents.m edgekit/edgekitcheck.m edgekit/README.md edgekit/LICENSE \
                edgekit/resources/functionSignatures.json) | sort)
 listed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)

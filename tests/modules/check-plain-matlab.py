@@ -2,9 +2,10 @@
 """The plain MATLAB files shipped to users (edgekitcheck.m and the like) hold
 only syntax that MATLAB and Octave both read: no Octave-only operators
 (!, !=, ++, +=, **), # comments, double-quoted strings, Octave's end
-keywords (endfunction, endif, end_try_catch, ...), %! test blocks, default
-arguments, backslash continuations or Octave-only output functions (printf,
-puts, ...). Strings and comments are skipped, as MATLAB reads them.
+keywords (endfunction, endif, end_try_catch, ...), default arguments,
+backslash continuations or Octave-only output functions (printf, puts, ...).
+Strings and comments are skipped, as MATLAB reads them: Octave's %! test
+blocks too, which are comments to MATLAB.
 
   check-plain-matlab.py <file>...     every problem, with its line
   check-plain-matlab.py --self-test   the checker on a table of lines
@@ -50,9 +51,6 @@ def code_of(line):
 
 
 def line_problems(line):
-    stripped = line.strip()
-    if stripped.startswith("%!"):
-        return ["%! test block"]
     code, problem = code_of(line)
     problems = [problem] if problem else []
     if "#" in code:
@@ -100,7 +98,6 @@ SELF_TEST = [
     ("  endif", True),
     ("end_try_catch", True),
     ("unwind_protect", True),
-    ("%!assert (bisample (1, 1, 1), 1)", True),
     ("printf ('%d\\n', k);", True),
     ("function ok = edgekitcheck(verbose = true)", True),
     ("x = [1, 2, \\", True),
@@ -113,6 +110,7 @@ SELF_TEST = [
     ("c(end+1, :) = {'a', 1};", False),
     ("  fprintf(['one ' ...", False),
     ("function [found, where] = moduleFile(here, name, ext)", False),
+    ("%!assert (bisample (1, 1, 1), 1)", False),
     ("n--;", True),
     ("doubled = 2 * x; untilNow = 1;", False),
 ]
