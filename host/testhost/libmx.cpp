@@ -25,7 +25,13 @@ struct mxArray_tag {
 
 namespace {
 
-thread_local std::vector<testhostCall> callLog;
+// Each thread's log, in trivially destructible storage: mingw's posix thread
+// model emulates thread-local storage and frees it at thread exit before it
+// runs destructors (GCC bug 80816), so a thread-local std::vector would be
+// destroyed on freed memory. A call makes a few dozen host calls at most.
+const int logCapacity = 4096;
+thread_local testhostCall callLog[logCapacity];
+thread_local int callLogLength = 0;
 std::atomic<int> liveArrays{0};
 
 // Each class as the host names and numbers it, and the size of its elements.
@@ -133,14 +139,25 @@ void testhostDestroy(mxArray *array) {
 
 int testhostLiveArrays(void) { return liveArrays; }
 
-void testhostClearLog(void) { callLog.clear(); }
+void testhostClearLog(void) { callLogLength = 0; }
 
-int testhostLogLength(void) { return static_cast<int>(callLog.size()); }
+int testhostLogLength(void) { return callLogLength; }
 
-testhostCall testhostLogEntry(int index) { return callLog.at(static_cast<size_t>(index)); }
+testhostCall testhostLogEntry(int index) {
+  if (index < 0 || index >= callLogLength) {
+    std::fprintf(stderr, "test host: no log entry %d of %d\n", index, callLogLength);
+    std::abort();
+  }
+  return callLog[index];
+}
 
 void testhostRecord(const char *function, const mxArray *array, long long m, long long n) {
-  callLog.push_back(testhostCall{function, array, m, n});
+  if (callLogLength == logCapacity) {
+    std::fprintf(stderr, "test host: more than %d host calls since the log was cleared\n",
+                 logCapacity);
+    std::abort();
+  }
+  callLog[callLogLength++] = testhostCall{function, array, m, n};
 }
 
 size_t mxGetM(const mxArray *array) {
