@@ -28,10 +28,13 @@ namespace {
 // Each thread's log, in trivially destructible storage: mingw's posix thread
 // model emulates thread-local storage and frees it at thread exit before it
 // runs destructors (GCC bug 80816), so a thread-local std::vector would be
-// destroyed on freed memory. A call makes a few dozen host calls at most.
+// destroyed on freed memory. One call makes a few dozen host calls; programs
+// that never read the log need not clear it, so it stops at its capacity and
+// only reading a log that ran over fails.
 const int logCapacity = 4096;
 thread_local testhostCall callLog[logCapacity];
 thread_local int callLogLength = 0;
+thread_local bool callLogOverflowed = false;
 std::atomic<int> liveArrays{0};
 
 // Each class as the host names and numbers it, and the size of its elements.
@@ -139,12 +142,22 @@ void testhostDestroy(mxArray *array) {
 
 int testhostLiveArrays(void) { return liveArrays; }
 
-void testhostClearLog(void) { callLogLength = 0; }
+void testhostClearLog(void) {
+  callLogLength = 0;
+  callLogOverflowed = false;
+}
 
-int testhostLogLength(void) { return callLogLength; }
+int testhostLogLength(void) {
+  if (callLogOverflowed) {
+    std::fprintf(stderr, "test host: more than %d host calls since the log was cleared\n",
+                 logCapacity);
+    std::abort();
+  }
+  return callLogLength;
+}
 
 testhostCall testhostLogEntry(int index) {
-  if (index < 0 || index >= callLogLength) {
+  if (index < 0 || index >= testhostLogLength()) {
     std::fprintf(stderr, "test host: no log entry %d of %d\n", index, callLogLength);
     std::abort();
   }
@@ -153,9 +166,8 @@ testhostCall testhostLogEntry(int index) {
 
 void testhostRecord(const char *function, const mxArray *array, long long m, long long n) {
   if (callLogLength == logCapacity) {
-    std::fprintf(stderr, "test host: more than %d host calls since the log was cleared\n",
-                 logCapacity);
-    std::abort();
+    callLogOverflowed = true;
+    return;
   }
   callLog[callLogLength++] = testhostCall{function, array, m, n};
 }

@@ -64,6 +64,7 @@ function check_package (archive, modules)
       "limitxy",  @() limitxy ([0 2.5 9 NaN], [0 0 0 0], 4, 4), [1 2.5 4 NaN];
       "profcost", @() profcost (1:9, ones (1, 9), 10 * (1:9), 35, [0 0 0 0 1 1 1 1 1]), 25;
     };
+    check_listed (calls(:,1)', modules, "the calls of octave/tests/check_package.m");
     for k = 1:rows (calls)
       name = calls{k,1};
       where = which (name);
@@ -133,8 +134,10 @@ function check_package (archive, modules)
     end
 
     pkg ("unload", "edgekit");
-    if (exist ("bisample") != 0)
-      problems{end+1} = "bisample is still found after pkg unload";
+    for k = 1:numel (modules)
+      if (exist (modules{k}) != 0)
+        problems{end+1} = sprintf ("%s is still found after pkg unload", modules{k});
+      end
     end
   unwind_protect_cleanup
     cd (here);

@@ -10,6 +10,7 @@
 %!                {1:9, ones(1, 9), 10 * (1:9), 35, [0 0 0 0 1 1 1 1 1]}}, ...
 %!    "result",  {[3 2 2.5], [1 2.5 4], 25}, ...
 %!    "outputs", {1, 2, 2});
+%!  check_listed ({modules.name}, build_modules (), "valid_calls of octave/tests/test_arguments.m");
 %!endfunction
 
 ## Every misfit: module, identifier reason, the inputs of the call, and how
@@ -133,7 +134,7 @@
 ## The help of each module lists every identifier it raised above.
 %!test
 %! calls = bad_calls ();
-%! for name = {"bisample", "limitxy", "profcost"}
+%! for name = build_modules ()
 %!   text = get_help_text (name{1});
 %!   reasons = unique (calls(strcmp (calls(:,1), name{1}), 2));
 %!   listed = cellfun (@(reason) ! isempty (regexp (text, ["^\\s+" reason "\\s"], "lineanchors")), reasons);

@@ -17,16 +17,25 @@
 #include <vector>
 
 #include "conformance_framework.h"
+#include "contract_calls.h"
 
 namespace {
 
 using namespace conformance;
 using harness::ArrayData;
+using harness::arrayOf;
+using harness::atEdge;
+using harness::atLimit;
 using harness::bisampleContract;
+using harness::inside;
 using harness::limitxyContract;
+using harness::meetOtherLimits;
 using harness::ModuleContract;
 using harness::moduleContracts;
+using harness::past;
 using harness::profcostContract;
+using harness::setCount;
+using harness::Side;
 
 const double nan = NaN;
 const double inf = Inf;
@@ -296,14 +305,14 @@ bool sameOutput(const harness::OutputContract &output, const std::vector<double>
   return true;
 }
 
-// Calls the module with the inputs and checks the outcome the contract gives:
-// the first reason it lists, raised with a message, the host still usable
-// after; or, for a valid call, every output in its shape with the values of
-// the rule.
 // Calls made, and of them refused ones, for the closing summary.
 int outcomeCalls = 0;
 int refusedCalls = 0;
 
+// Calls the module with the inputs and checks the outcome the contract gives:
+// the first reason it lists, raised with a message, the host still usable
+// after; or, for a valid call, every output in its shape with the values of
+// the rule.
 void expectOutcome(const ModuleContract &module, int nlhs, const std::vector<ArrayData> &inputs,
                    const std::string &what) {
   const std::vector<std::string> reasons = harness::expectedReasons(module, nlhs, inputs);
@@ -368,17 +377,6 @@ void validCallsGiveTheRule() {
 
 // --- misfits ---------------------------------------------------------------
 
-ArrayData arrayOf(testhostClass cls, size_t m, size_t n, int flags) {
-  ArrayData a;
-  a.cls = cls;
-  a.flags = flags;
-  a.dims = {m, n};
-  if (!(flags & testhostNoData) && harness::numericClass(cls) != nullptr) {
-    a.values.assign(m * n, 0.0);
-  }
-  return a;
-}
-
 // Wrong argument counts, and every input in every class, sparse, too large
 // for 32-bit positions, and with more than two dimensions.
 void everyArgumentMisfit() {
@@ -437,69 +435,6 @@ void acceptedClasses() {
       }
     }
   }
-}
-
-// Sets a count of an input, keeping what it can of its shape, with values
-// cycled from the valid input's.
-void setCount(std::vector<ArrayData> &inputs, harness::Count count, size_t n,
-              const std::vector<ArrayData> &valid) {
-  ArrayData &a = inputs[static_cast<size_t>(count.input)];
-  const size_t rows = harness::rowCount(a);
-  const size_t cols = harness::columnCount(a);
-  switch (count.measure) {
-    case harness::rowsOf:
-      a.dims = {n, cols};
-      break;
-    case harness::columnsOf:
-      a.dims = {rows, n};
-      break;
-    default:
-      if (rows >= 1 && n % rows == 0) {
-        a.dims = {rows, n / rows};
-      } else {
-        a.dims = {1, n};
-      }
-      break;
-  }
-  const std::vector<double> &pattern = valid[static_cast<size_t>(count.input)].values;
-  a.values.resize(harness::elementCount(a));
-  for (size_t k = 0; k < a.values.size(); ++k) {
-    a.values[k] = pattern[k % pattern.size()];
-  }
-}
-
-// Brings every limit but `kept` that the inputs break to its edge.
-void meetOtherLimits(const ModuleContract &module, const harness::Limit *kept,
-                     std::vector<ArrayData> &inputs, const std::vector<ArrayData> &valid) {
-  for (size_t round = 0; round < module.limits.size(); ++round) {
-    for (const harness::Limit &limit : module.limits) {
-      if (&limit != kept && harness::breaks(limit, inputs)) {
-        setCount(inputs, limit.limited, harness::boundOf(limit, inputs), valid);
-      }
-    }
-  }
-}
-
-enum Side { inside, atEdge, past };
-
-// The valid inputs with every condition of the limit met and the limited
-// count inside, at or one past its bound.
-std::vector<ArrayData> atLimit(const ModuleContract &module, const harness::Limit &limit,
-                               Side side) {
-  const std::vector<ArrayData> valid = module.validInputs();
-  std::vector<ArrayData> inputs = valid;
-  for (const harness::Condition &condition : limit.when) {
-    if (harness::countOf(inputs, condition.count) < condition.atLeast) {
-      setCount(inputs, condition.count, condition.atLeast, valid);
-    }
-  }
-  meetOtherLimits(module, nullptr, inputs, valid);
-  const size_t bound = harness::boundOf(limit, inputs);
-  const long long outward = limit.direction == harness::atLeast ? -1 : 1;
-  const long long step = side == inside ? -outward : side == past ? outward : 0;
-  setCount(inputs, limit.limited, static_cast<size_t>(static_cast<long long>(bound) + step), valid);
-  meetOtherLimits(module, &limit, inputs, valid);
-  return inputs;
 }
 
 // Each limit inside, at and one past its bound; past it while one of its
