@@ -3,8 +3,9 @@ function check_package (archive, modules)
   % user's or the system's package list) and checks what a user of it sees:
   % pkg install prints nothing; pkg describe works and lists MODULES (the
   % build's module list); each function is the package's compiled module,
-  % answers a call and has its help; test <name> and pkg test run every
-  % function's tests and they pass; demo bisample and demo profcost run
+  % answers its valid call from the contract table (contract_calls) and has
+  % its help; test <name> and pkg test run every function's tests and they
+  % pass; demo bisample and demo profcost run
   % without a display and leave no file behind; pkg unload removes them.
   % Exits non-zero on any failure, for ctest.
   prefix = tempname ();
@@ -59,21 +60,17 @@ function check_package (archive, modules)
       problems{end+1} = sprintf ("pkg describe says %s after pkg load", flags{1});
     end
 
-    calls = {
-      "bisample", @() bisample ([1 2 1.5], [2 1 1.5], [1 2; 3 4]), [3 2 2.5];
-      "limitxy",  @() limitxy ([0 2.5 9 NaN], [0 0 0 0], 4, 4), [1 2.5 4 NaN];
-      "profcost", @() profcost (1:9, ones (1, 9), 10 * (1:9), 35, [0 0 0 0 1 1 1 1 1]), 25;
-    };
-    check_listed (calls(:,1)', modules, "the calls of octave/tests/check_package.m");
-    for k = 1:rows (calls)
-      name = calls{k,1};
+    calls = contract_calls ();
+    check_listed ({calls.name}, modules, "the contract calls");
+    for call = calls
+      name = call.name;
       where = which (name);
       if (exist (name) != 3 || ! strncmp (where, prefix, numel (prefix)))
         problems{end+1} = sprintf ("%s is not the package's module: %s", name, where);
         continue;
       end
-      result = calls{k,2}();
-      if (! isequaln (result, calls{k,3}))
+      result = feval (name, call.inputs{:});
+      if (! isequaln (result, call.result))
         problems{end+1} = sprintf ("%s returned %s", name, mat2str (result));
       end
       text = get_help_text (name);
