@@ -1,0 +1,15 @@
+# Sourced by the install and archive checks.
+
+# shipped_files <suffix> <module>...: every file a user gets in the edgekit/
+# folder, one a line, sorted: each module and its help file, then the
+# folder's own files. A file the folder gains is added here, once.
+shipped_files() {
+  local suffix=$1 module
+  shift
+  (for module in "$@"; do
+     echo "edgekit/$module$suffix"
+     echo "edgekit/$module.m"
+   done
+   printf '%s\n' edgekit/Contents.m edgekit/README.md edgekit/LICENSE \
+     edgekit/resources/functionSignatures.json) | sort
+}
