@@ -3,10 +3,11 @@ function check_package (archive, modules, functions, untested)
   % user's or the system's package list) and checks what a user of it sees:
   % pkg install prints nothing; pkg describe works and lists MODULES (the
   % build's module list) and FUNCTIONS (its plain MATLAB-language ones);
-  % each module is the package's compiled module, each function the
-  % package's file, and each answers a call and has its help (edgekitcheck's
-  % call: it passes on the installed modules); help edgekit prints the
-  % folder's help; test <name> and pkg test run every function's tests, but
+  % each module is the package's compiled module and answers its valid call
+  % from the contract table (contract_calls), each function is the
+  % package's file and answers a call (edgekitcheck's: it passes on the
+  % installed modules), and each has its help; help edgekit prints the
+  % folder's help; test <name> and pkg test run every function's tests but
   % those of UNTESTED (the generated functions, which have none), and they
   % pass; demo bisample and demo profcost run without a
   % display and leave no file behind; the example in the package's examples
@@ -65,15 +66,15 @@ function check_package (archive, modules, functions, untested)
       problems{end+1} = sprintf ("pkg describe says %s after pkg load", flags{1});
     end
 
-    % A call each; the modules are MEX files (exist 3), the functions files
-    % of the package (exist 2).
-    calls = {
-      "bisample",  3, @() bisample ([1 2 1.5], [2 1 1.5], [1 2; 3 4]), [3 2 2.5];
-      "limitxy",   3, @() limitxy ([0 2.5 9 NaN], [0 0 0 0], 4, 4), [1 2.5 4 NaN];
-      "profcost",  3, @() profcost (1:9, ones (1, 9), 10 * (1:9), 35, [0 0 0 0 1 1 1 1 1]), 25;
-      "profilexy", 2, @() profilexy ([1 3], [1 1], [0 2], false), [1 1; 3 3];
-      "edgekitcheck", 2, @() edgekitcheck (), true;
-    };
+    % A call each: the modules' valid calls from the contract table, MEX
+    % files (exist 3); the plain functions' calls here, files of the package
+    % (exist 2).
+    module_calls = contract_calls ();
+    check_listed ({module_calls.name}, modules, "the contract calls");
+    calls = [{module_calls.name}', num2cell(repmat (3, numel (module_calls), 1)), ...
+             {module_calls.inputs}', {module_calls.result}'];
+    calls(end+1,:) = {"profilexy", 2, {[1 3], [1 1], [0 2], false}, [1 1; 3 3]};
+    calls(end+1,:) = {"edgekitcheck", 2, {}, true};
     if (! isequal (sort (calls(:,1))', sort (named)))
       problems{end+1} = "the calls here are not one per function of the package";
     end
@@ -84,7 +85,7 @@ function check_package (archive, modules, functions, untested)
         problems{end+1} = sprintf ("%s is not the package's: %s", name, where);
         continue;
       end
-      result = calls{k,3}();
+      result = feval (name, calls{k,3}{:});
       if (! isequaln (result, calls{k,4}))
         problems{end+1} = sprintf ("%s returned %s", name, mat2str (result));
       end
