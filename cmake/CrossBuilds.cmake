@@ -3,9 +3,9 @@
 #
 # Each cross build is a row of the platform table (cmake/Platforms.cmake):
 # this source tree configured with the row's toolchain file and built by
-# ExternalProject in <build>/cross/<name>: its modules in
-# modules/, its programs in bin/, its archive in packages/. Its checks are
-# registered with this build's ctest:
+# ExternalProject in <build>/cross/<name>: its modules in modules/, its
+# programs in bin/, its archive in packages/. Its checks are registered with
+# this build's ctest:
 #   <name>_binaries        format, exports, libraries and instructions of the
 #                          module files (tests/binaries/check-*.sh)
 #   <name>_archive         the release archive's contents

@@ -12,14 +12,15 @@
 # KERNEL_TESTS adds the kernel tests to the programs run. GCC_OPTIONS go on
 # every compile of the platform, native or cross.
 #
-# Read by the toolchain files (before project(), for the system, processor
-# and minimum), by this build's part of the top-level CMakeLists.txt
-# (edgekit_select_platform), mex/, packaging/ and the cross builds with their
-# binary checks.
+# Read by the toolchain files (before project(): the system, processor and
+# minimum), the top-level CMakeLists.txt (edgekit_select_platform: this
+# build's row), mex/, packaging/, and the cross builds with their binary
+# checks.
 
 set(EDGEKIT_PLATFORMS "")
 macro(edgekit_platform name)
-  cmake_parse_arguments(_platform "KERNEL_TESTS" "SYSTEM;PROCESSOR;TOOLCHAIN;SUFFIX;ARCHIVE;MIN_OS;RUN"
+  cmake_parse_arguments(_platform "KERNEL_TESTS"
+                        "SYSTEM;PROCESSOR;TOOLCHAIN;SUFFIX;ARCHIVE;MIN_OS;RUN"
                         "X87_PRECISIONS;GCC_OPTIONS" ${ARGN})
   list(APPEND EDGEKIT_PLATFORMS ${name})
   foreach(_field SYSTEM PROCESSOR TOOLCHAIN SUFFIX ARCHIVE MIN_OS RUN X87_PRECISIONS GCC_OPTIONS
