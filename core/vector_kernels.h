@@ -35,9 +35,6 @@
 #define EDGEKIT_CORE_VECTOR_KERNELS_H
 
 #include <emmintrin.h>
-#if defined(__AVX__)
-#include <immintrin.h>
-#endif
 
 #include <cstdint>
 
@@ -59,8 +56,8 @@ constexpr bool isElement<Type, Type> = true;
 // true there).
 enum Comparison { lessThan, atLeast, atMost, notBelow, notAbove };
 
-#if defined(__AVX__)
-// The VCMPPD predicate of each comparison.
+#if defined(_CMP_LT_OQ)
+// The VCMPPD predicate of each comparison, where the file has the AVX header.
 constexpr int avxPredicate(Comparison comparison) {
   return comparison == lessThan   ? _CMP_LT_OQ
          : comparison == atLeast  ? _CMP_GE_OQ
