@@ -17,7 +17,7 @@ octave_commands=(
   'pkg install -local edgekit.tar.gz'
   'pkg load edgekit'
   'printed = evalc ("pkg test edgekit"); printf ("%s", printed);'
-  'assert (isempty (regexp (printed, "^\s+FAIL\s+[1-9]", "lineanchors")) && ! isempty (regexp (printed, "^\s+PASS\s+[1-9]", "lineanchors")), "pkg test edgekit failed")'
+  "assert (isempty (regexp (printed, '^\s+FAIL\s+[1-9]', 'lineanchors')) && ! isempty (regexp (printed, '^\s+PASS\s+[1-9]', 'lineanchors')), 'pkg test edgekit failed')"
   'assert (edgekitcheck ())'
   'precision_dump ("precision-calls.bin", "precision-arm64.txt", fileparts (which ("bisample")))'
 )
