@@ -121,9 +121,12 @@ started=$SECONDS
   octave "$script")
 echo "octave-arm64: Octave's run took $((SECONDS - started)) s"
 
-if ! cmp "$x86_dump" "$arm/work/precision-arm64.txt"; then
-  echo "octave-arm64: the arm64 precision dump differs from x86-64's:" >&2
-  diff "$x86_dump" "$arm/work/precision-arm64.txt" | head -n 6 >&2
+arm_dump=$arm/work/precision-arm64.txt
+if ! cmp -s "$x86_dump" "$arm_dump"; then
+  differing=$(paste -d '\n' "$x86_dump" "$arm_dump" |
+    awk 'NR % 2 { line = $0; next } $0 != line { print $1 }')
+  echo "octave-arm64: the arm64 precision dump differs from x86-64's in" \
+    "$(wc -l <<<"$differing") of $(wc -l <"$x86_dump") cases:" $(head -n 5 <<<"$differing") >&2
   exit 1
 fi
 echo "octave-arm64: $(wc -l <"$x86_dump") precision cases identical to x86-64's"
