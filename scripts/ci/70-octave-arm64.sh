@@ -5,8 +5,9 @@
 # the installed modules equals the x86-64 Octave dump byte for byte (GCC for
 # aarch64 fuses multiply-adds unless told not to, so a package that drops
 # -ffp-contract=off differs by an ulp here while its own tests still pass).
-# About eight minutes from nothing, most of it the Octave install under
-# emulation; the root is kept in build/arm64/ for the next run.
+# About six minutes from nothing, most of it the Octave install under
+# emulation; the root is kept in build/arm64/ for the next run (then about
+# half a minute).
 #
 # Usage: 70-octave-arm64.sh [ARCHIVE]   (default: build/octave/edgekit-*.tar.gz)
 set -euo pipefail
@@ -90,9 +91,14 @@ in_root() {
   chroot "$arm" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/work LANG=C.UTF-8 "$@"
 }
 
+# A run killed before its trap left its mounts behind: never delete through them.
+while read -r _ point _; do
+  case $point in "$arm"/*) umount -l "$point" ;; esac
+done </proc/mounts
+
 ready=$work/root-ready
 if [ ! -e "$ready" ]; then
-  rm -rf "$arm"
+  rm -rf --one-file-system "$arm"
   started=$SECONDS
   debootstrap --arch=arm64 --variant=minbase bookworm "$arm" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
