@@ -47,8 +47,9 @@ check_module() {
       [ "$aligned" -eq 0 ] || problems+=" $aligned aligned 32- or 64-byte vector moves;"
       ;;
   esac
+  exports=${exports% }
   fma=$(fma_count "$objdump" "$arch" "$file")
   [ "$fma" -eq 0 ] || problems+=" $fma fused multiply-add instructions;"
-  summary="$platform module, exports $exports, no fused multiply-add"
+  summary="$platform module, exports $exports alone, no fused multiply-add"
 }
 check_each_module "$src" .mex "$@"

@@ -39,10 +39,12 @@ case $platform in
   windows-x86_64)
     host=x86_64-w64-mingw32
     cxx=("$(first x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)")
-    own=()
-    link=(-shared)
-    # Octave's own libraries would be liboctinterp and liboctave; the host
-    # functions the gateways call are the test host's libmx and libmex.
+    own=(-DPSAPI_VERSION=1 -D__USE_MINGW_ANSI_STDIO=1)
+    # As MSYS2's Octave links a module: a DLL against the import libraries
+    # of liboctinterp and liboctave, where the host functions the gateways
+    # call here are the test host's libmx and libmex.
+    # (--default-image-base-high too, which Debian 12's MinGW ld lacks.)
+    link=(-shared -pipe -Wl,--dynamicbase,--high-entropy-va,--nxcompat)
     imports=${TMPDIR:-/tmp}/edgekit-mkoctfile-$platform-$$
     mkdir -p "$imports"
     trap 'rm -rf "$imports"' EXIT
@@ -59,7 +61,8 @@ compile=("${cxx[@]}" "${own[@]}" -I"$project/host/include" ${CXXFLAGS:-})
 case $1 in
   -p)
     case $2 in
-      CXXFLAGS) echo "-g -O2" ;;
+      CXXFLAGS) [ "$host" = x86_64-w64-mingw32 ] && echo "-march=x86-64 -mtune=generic -O2 -pipe" ||
+        echo "-g -O2" ;;
       CANONICAL_HOST_TYPE) echo "$host" ;;
       API_VERSION) echo "api-v59" ;;
       *) echo "mkoctfile.sh: unknown variable '$2'" >&2; exit 1 ;;
