@@ -1,8 +1,9 @@
 // AVX-512 form of the sampling kernel: eight points per step. Compiled for
 // AVX-512F by the pragma below and run only where the processor has it
-// (dispatch.cpp); the loop is vector_kernels.h's. Points well inside load their neighbours in
-// pairs; the others gather them, with every lane that does not take a term masked out of its
-// gather, so nothing outside the image is ever read.
+// (dispatch.cpp); the loop is vector_kernels.h's. Points well inside load
+// their neighbours in pairs; the others gather them, with every lane that
+// does not take a term masked out of its gather, so nothing outside the
+// image is ever read.
 #include "kernel_paths.h"
 
 #if EDGEKIT_HAVE_X86_64_PATHS

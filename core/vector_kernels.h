@@ -1,6 +1,6 @@
 // The array kernels on several lanes at once, written once for every
 // instruction set: templates over a small traits type that each
-// kernels_<isa>.cpp defines and instantiates under its own compiler flags.
+// kernels_<isa>.cpp defines and instantiates for its own instruction set.
 //
 // The traits type Isa gives
 //   lanes, Vec (lanes doubles, with the compiler's + - * on vectors), Mask
@@ -28,9 +28,9 @@
 // (never one outside) and the mask drops it.
 //
 // Everything here has internal linkage: each instruction-set file compiles its
-// own copy under its own flags. A shared copy (inline functions and templates
-// are merged across files by the linker) could come from the widest file and
-// then run on a processor without that instruction set.
+// own copy for its own instruction set. A shared copy (inline functions and
+// templates are merged across files by the linker) could come from the widest
+// file and then run on a processor without that instruction set.
 #ifndef EDGEKIT_CORE_VECTOR_KERNELS_H
 #define EDGEKIT_CORE_VECTOR_KERNELS_H
 
