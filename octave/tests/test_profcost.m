@@ -176,3 +176,11 @@
 %!   end
 %! end
 %! printf ("profcost vs the plain rule: %d random calls, M = 0..8, N = 0..51\n", trials);
+
+## What is not a misfit: no profile, profiles too short to search with P
+## empty, an image of class single, an R of more than two dimensions.
+%!test
+%! assert (profcost (zeros (0, 9), [], [], [], []), 0);
+%! assert (profcost (ones (2, 6), ones (2, 6), [], 2, 1), 8);
+%! assert (profcost (1:9, ones (1, 9), 10 * (1:9), 35, single ([0 0 0 0 1 1 1 1 1])), 25);
+%! assert (profcost (1:9, ones (1, 9), 10 * (1:9), ones (1, 1, 2) * 35, [0 0 0 0 1 1 1 1 1]), 25);

@@ -1,28 +1,20 @@
 #!/usr/bin/env bash
 # A release archive holds exactly what a user installs: one folder, edgekit/,
-# with the modules for its platform, their help files, the README and the
-# licence, and the folder's Contents.m and resources/functionSignatures.json
-# where the source tree has them (mex/Contents.m.in, mex/functionSignatures.json);
-# nothing else.
-#   check-archive.sh <cmake> <archive> <source-dir> <built-module-dir> <suffix> <module>...
+# with the shipped files (shipped.sh) for its platform's modules; nothing
+# else.
+#   check-archive.sh <cmake> <archive> <built-module-dir> <suffix> <module>...
 set -u
+. "$(dirname "$0")/shipped.sh"
 cmake=$1
 archive=$2
-source=$3
-built=$4
-suffix=$5
-shift 5
+built=$3
+suffix=$4
+shift 4
 if [ ! -f "$archive" ]; then
   echo "FAIL $archive is missing"
   exit 1
 fi
-expected=(edgekit/README.md edgekit/LICENSE)
-for module in "$@"; do
-  expected+=("edgekit/$module$suffix" "edgekit/$module.m")
-done
-[ -f "$source/mex/Contents.m.in" ] && expected+=(edgekit/Contents.m)
-[ -f "$source/mex/functionSignatures.json" ] && expected+=(edgekit/resources/functionSignatures.json)
-expected=$(printf '%s\n' "${expected[@]}" | sort)
+expected=$(shipped_files "$suffix" "$@")
 listed=$("$cmake" -E tar tf "$archive" | sort)
 echo "$archive:"
 sed 's/^/  /' <<<"$listed"

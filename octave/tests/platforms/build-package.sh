@@ -22,7 +22,7 @@ if ! make -C "$src" MKOCTFILE="$here/mkoctfile.sh $platform" >"$work/make.log" 2
 fi
 case $platform in
   macos-*) arch=${platform#macos-} ;;
-  windows-*) arch=x86-64 ;;
+  windows-*) arch=x86_64 ;;
 esac
 check_module() {
   local file=$2 headers exports
@@ -49,7 +49,7 @@ check_module() {
   esac
   exports=${exports% }
   fma=$(fma_count "$objdump" "$arch" "$file")
-  [ "$fma" -eq 0 ] || problems+=" $fma fused multiply-add instructions;"
+  [ "$fma" = 0 ] || problems+=" ${fma:-uncounted} fused multiply-add instructions;"
   summary="$platform module, exports $exports alone, no fused multiply-add"
 }
 check_each_module "$src" .mex "$@"
