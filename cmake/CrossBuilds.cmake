@@ -324,3 +324,30 @@ edgekit_cross_build(aarch64
   PACKAGES "g++-aarch64-linux-gnu"
   CHECK ${binary_checks}/check-linux.sh ${EDGEKIT_READELF} ${EDGEKIT_AARCH64_OBJDUMP}
         ${EDGEKIT_aarch64_PROCESSOR})
+
+# The Octave package built as Octave on macOS and on 64-bit Windows would
+# build it, with these toolchains standing in for their mkoctfile
+# (octave/tests/platforms/): every flag the package passes has to be one the
+# platform's compiler and linker take.
+if(BUILD_TESTING AND EDGEKIT_OCTAVE_PACKAGE)
+  set(package_platforms "")
+  if(EDGEKIT_CLANGXX AND EDGEKIT_LD64_LLD AND EDGEKIT_LLVM_OBJDUMP)
+    list(APPEND package_platforms macos-arm64 macos-x86_64)
+  endif()
+  if(EDGEKIT_MINGW64_CXX AND EDGEKIT_MINGW64_OBJDUMP)
+    list(APPEND package_platforms windows-x86_64)
+  endif()
+  foreach(platform ${package_platforms})
+    if(platform MATCHES "^macos")
+      set(objdump ${EDGEKIT_LLVM_OBJDUMP})
+    else()
+      set(objdump ${EDGEKIT_MINGW64_OBJDUMP})
+    endif()
+    string(REPLACE "-" "_" name ${platform})
+    add_test(NAME octave_package_${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/octave/tests/platforms/build-package.sh ${platform}
+                     ${EDGEKIT_OCTAVE_PACKAGE} ${cross_dir}/octave-package/${platform} ${objdump}
+                     ${EDGEKIT_MODULES})
+    set_tests_properties(octave_package_${name} PROPERTIES LABELS octave TIMEOUT 300)
+  endforeach()
+endif()

@@ -8,9 +8,11 @@
 //   host/macos/include. No other standard library header, which is why
 //   vector_kernels.h writes out the little it needs. The tests
 //   macos_includes:* (tests/includes/) compile every file that way natively.
-// - An instruction-set file is named kernels_<isa>.cpp: core/CMakeLists.txt
-//   builds every other core/*.cpp for every target, leaves these out by that
-//   name, and adds them on x86-64 alone, each with its own flags.
+// - An instruction-set file, kernels_<isa>.cpp, names its instruction set in
+//   the source (isa_target.h) and holds its code within
+//   EDGEKIT_HAVE_X86_64_PATHS (kernel_paths.h), so every core/*.cpp builds
+//   for every target with the same flags: CMake's, mkoctfile's and the Octave
+//   package's Makefile's, which refuses a core source with options of its own.
 // - Everything in vector_kernels.h has internal linkage, so that each
 //   instruction-set file keeps its own copy (the reason is given there).
 // - EDGEKIT_ROUND_TO_DOUBLE (x87_rounding.h) follows every assignment the

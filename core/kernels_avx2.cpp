@@ -1,6 +1,7 @@
-// AVX2 forms of the array kernels: four points (or values) per step. Built with
-// -mavx2 and run only where the processor has it (dispatch.cpp). The sampling
-// and clamp loops are vector_kernels.h's; the edge pick is this file's own.
+// AVX2 forms of the array kernels: four points (or values) per step. Compiled
+// for AVX2 by the pragma below and run only where the processor has it
+// (dispatch.cpp). The sampling and clamp loops are vector_kernels.h's; the
+// edge pick is this file's own.
 #include "kernel_paths.h"
 
 #if EDGEKIT_HAVE_X86_64_PATHS
@@ -8,6 +9,10 @@
 
 #include <cstdint>
 
+#include "isa_target.h"
+#include "kernels.h"
+
+EDGEKIT_TARGET_BEGIN("avx2")
 #include "vector_kernels.h"
 
 namespace edgekit {
@@ -174,4 +179,6 @@ void pickEdgesAvx2(const double *samples, std::int32_t profiles, std::int32_t co
 }
 
 }  // namespace edgekit
+
+EDGEKIT_TARGET_END
 #endif

@@ -1,24 +1,28 @@
-// AVX-512 form of the sampling kernel: eight points per step. Built with
-// -mavx512f and run only where the processor has it (dispatch.cpp); the loop
-// is vector_kernels.h's. Points well inside load their neighbours in pairs;
-// the others gather them, with every lane that does not take a term masked
-// out of its gather, so nothing outside the image is ever read.
+// AVX-512 form of the sampling kernel: eight points per step. Compiled for
+// AVX-512F by the pragma below and run only where the processor has it
+// (dispatch.cpp); the loop is vector_kernels.h's. Points well inside load
+// their neighbours in pairs; the others gather them, with every lane that
+// does not take a term masked out of its gather, so nothing outside the
+// image is ever read.
 #include "kernel_paths.h"
 
 #if EDGEKIT_HAVE_X86_64_PATHS
-// GCC 12's header builds several intrinsics on an undefined source and then
-// warns about it from within (GCC bug 105593); the warning is the header's.
+// GCC 12's header builds several intrinsics on a deliberately undefined value
+// (_mm512_undefined_pd) and, at -O2, reports it where they are inlined into
+// this file (GCC bug 105593): the warning is the header's, so it is off for
+// the whole file, whose calls are where GCC places it.
 #if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#else
-#include <immintrin.h>
 #endif
+#include <immintrin.h>
 
 #include <cstdint>
 
+#include "isa_target.h"
+#include "kernels.h"
+
+EDGEKIT_TARGET_BEGIN("avx512f")
 #include "vector_kernels.h"
 
 namespace edgekit {
@@ -140,4 +144,6 @@ void sampleBilinearPointsAvx512(ImageView image, const double *x, const double *
 }
 
 }  // namespace edgekit
+
+EDGEKIT_TARGET_END
 #endif

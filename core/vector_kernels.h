@@ -1,6 +1,6 @@
 // The array kernels on several lanes at once, written once for every
 // instruction set: templates over a small traits type that each
-// kernels_<isa>.cpp defines and instantiates under its own compiler flags.
+// kernels_<isa>.cpp defines and instantiates for its own instruction set.
 //
 // The traits type Isa gives
 //   lanes, Vec (lanes doubles, with the compiler's + - * on vectors), Mask
@@ -30,16 +30,13 @@
 // (never one outside) and the mask drops it.
 //
 // Everything here has internal linkage: each instruction-set file compiles its
-// own copy under its own flags. A shared copy (inline functions and templates
-// are merged across files by the linker) could come from the widest file and
-// then run on a processor without that instruction set.
+// own copy for its own instruction set. A shared copy (inline functions and
+// templates are merged across files by the linker) could come from the widest
+// file and then run on a processor without that instruction set.
 #ifndef EDGEKIT_CORE_VECTOR_KERNELS_H
 #define EDGEKIT_CORE_VECTOR_KERNELS_H
 
 #include <emmintrin.h>
-#if defined(__AVX__)
-#include <immintrin.h>
-#endif
 
 #include <cstdint>
 
@@ -61,8 +58,8 @@ constexpr bool isElement<Type, Type> = true;
 // true there).
 enum Comparison { lessThan, atLeast, atMost, notBelow, notAbove };
 
-#if defined(__AVX__)
-// The VCMPPD predicate of each comparison.
+#if defined(_CMP_LT_OQ)
+// The VCMPPD predicate of each comparison, where the file has the AVX header.
 constexpr int avxPredicate(Comparison comparison) {
   return comparison == lessThan   ? _CMP_LT_OQ
          : comparison == atLeast  ? _CMP_GE_OQ

@@ -78,7 +78,7 @@ check_module() {
     [ "$x87" -gt 0 ] || problems+=" no x87 arithmetic at all;"
     arithmetic="x87 arithmetic only"
   else
-    aligned=$(grep -Ec '\svmova(p[sd]|dqa(32|64)?)\s.*%[yz]mm' <<<"$code")
+    aligned=$(aligned_vector_moves "$objdump" "$file")
     [ "$aligned" -eq 0 ] || problems+=" $aligned aligned 32- or 64-byte vector moves;"
     arithmetic="no aligned 32- or 64-byte vector move"
   fi

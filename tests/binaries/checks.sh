@@ -40,6 +40,13 @@ fma_pattern() {
   esac
 }
 
+# aligned_vector_moves <objdump> <file>: how many aligned 32- or 64-byte
+# vector moves the file holds, which fault on 64-bit Windows's 16-byte
+# aligned stack.
+aligned_vector_moves() {
+  "$1" -d --no-show-raw-insn "$2" | grep -Ec '\svmova(p[sd]|dqa(32|64)?)\s.*%[yz]mm'
+}
+
 # fma_count <objdump> <arch> <file>: how many of them the file holds.
 fma_count() {
   local pattern
