@@ -223,29 +223,6 @@ void randomPoints(std::mt19937_64 &random, ImageShape shape, std::int32_t count,
   }
 }
 
-// A dense grid in quarter steps from 0 to one pixel past the image, column by
-// column, tilted by `slant`; one point in `oneIn` is followed by a random one
-// (insert) or has its x replaced by one.
-void gridPoints(std::mt19937_64 &random, ImageShape shape, double slant, unsigned oneIn,
-                bool insert, std::vector<double> &x, std::vector<double> &y) {
-  x.clear();
-  y.clear();
-  for (double column = 0.0; column <= shape.cols + 1.0; column += 0.25) {
-    for (double row = 0.0; row <= shape.rows + 1.0; row += 0.25) {
-      x.push_back(column + slant * row);
-      y.push_back(row - slant * column);
-      if (random() % oneIn == 0) {
-        if (insert) {
-          x.push_back(randomCoordinate(random, shape.cols));
-          y.push_back(randomCoordinate(random, shape.rows));
-        } else {
-          x.back() = randomCoordinate(random, shape.cols);
-        }
-      }
-    }
-  }
-}
-
 const ImageShape imageShapes[] = {{1, 1}, {1, 3}, {3, 1}, {2, 2}, {7, 5}, {64, 33}, {5, 300}};
 
 TEST_P(FastPath, SamplesMatchThePlainRule) {
@@ -282,6 +259,29 @@ TEST_P(FastPath, EmptyImageSamplesZero) {
 }
 
 #if defined(__linux__)
+// A dense grid in quarter steps from 0 to one pixel past the image, column by
+// column, tilted by `slant`; one point in `oneIn` is followed by a random one
+// (insert) or has its x replaced by one.
+void gridPoints(std::mt19937_64 &random, ImageShape shape, double slant, unsigned oneIn,
+                bool insert, std::vector<double> &x, std::vector<double> &y) {
+  x.clear();
+  y.clear();
+  for (double column = 0.0; column <= shape.cols + 1.0; column += 0.25) {
+    for (double row = 0.0; row <= shape.rows + 1.0; row += 0.25) {
+      x.push_back(column + slant * row);
+      y.push_back(row - slant * column);
+      if (random() % oneIn == 0) {
+        if (insert) {
+          x.push_back(randomCoordinate(random, shape.cols));
+          y.push_back(randomCoordinate(random, shape.rows));
+        } else {
+          x.back() = randomCoordinate(random, shape.cols);
+        }
+      }
+    }
+  }
+}
+
 // An image laid against an unreadable page on one side: any read outside it,
 // even one whose value a mask later drops, stops the test with a fault.
 struct GuardedImage {
