@@ -22,16 +22,6 @@ octave_commands=(
   'assert (edgekitcheck ())'
   'precision_dump ("precision-calls.bin", "precision-arm64.txt", fileparts (which ("bisample")))'
 )
-# Until the package ships edgekitcheck, EDGEKIT_ARM64_SKIP='edgekitcheck'
-# leaves out the commands that name it.
-if [ -n "${EDGEKIT_ARM64_SKIP:-}" ]; then
-  kept=()
-  for command in "${octave_commands[@]}"; do
-    [[ $command == *"$EDGEKIT_ARM64_SKIP"* ]] || kept+=("$command")
-  done
-  octave_commands=("${kept[@]}")
-fi
-
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build
 archive=${1:-$(ls "$build"/octave/edgekit-*.tar.gz)}
