@@ -70,13 +70,14 @@ struct InputArray {
 };
 
 // Rows or columns: small counts, the profile limits and either side of them,
+// the profiles' blocks of 8 either side of a boundary, a whole contour's 200,
 // and counts beyond 32-bit positions.
 std::uint64_t fuzzExtent(FuzzedDataProvider &input) {
   static const std::uint64_t large[] = {positionLimit, positionLimit + 1, UINT32_MAX,
                                         std::uint64_t(1) << 32, std::uint64_t(1) << 33};
   switch (input.ConsumeIntegralInRange(0, 15)) {
     case 10:
-      return input.PickValueInArray({6, 7, 8, 9, 50, 51, 52});
+      return input.PickValueInArray({6, 7, 8, 9, 16, 17, 50, 51, 52, 200});
     case 11:
     case 12:
       return input.ConsumeIntegralInRange(0, 60);
@@ -282,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   const ModuleContract &module = thisModule();
   const int moduleInputs = static_cast<int>(module.inputs.size());
   const int nlhs =
-      input.ConsumeIntegralInRange(0, 31) == 0 ? -1 : input.ConsumeIntegralInRange(0, 3);
+      input.ConsumeIntegralInRange(0, 31) == 0 ? -1 : input.ConsumeIntegralInRange(0, 4);
   const int nrhs =
       input.ConsumeIntegralInRange(0, 7) == 0 ? input.ConsumeIntegralInRange(0, 7) : moduleInputs;
   const int liveBefore = testhostLiveArrays();
