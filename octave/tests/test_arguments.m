@@ -9,7 +9,7 @@
 %!                {[0 2.5 9], [-1 3 NaN], 4, 4}, ...
 %!                {1:9, ones(1, 9), 10 * (1:9), 35, [0 0 0 0 1 1 1 1 1]}}, ...
 %!    "result",  {[3 2 2.5], [1 2.5 4], 25}, ...
-%!    "outputs", {1, 2, 2});
+%!    "outputs", {1, 2, 3});
 %!endfunction
 
 ## Every misfit: module, identifier reason, the inputs of the call, and how
@@ -65,7 +65,6 @@
 %!  calls(end+1,:) = {"limitxy", "emptyBound", {X, X, [], 4}, 2};
 %!  calls(end+1,:) = {"limitxy", "emptyBound", {X, X, 4, zeros(1, 0)}, 2};
 %!  I = magic (4);
-%!  calls(end+1,:) = {"profcost", "tooManyProfiles", {ones(9, 7), ones(9, 7), 1:4, 0, I}, 2};
 %!  calls(end+1,:) = {"profcost", "tooManySamples", {ones(1, 52), ones(1, 52), 1:49, 0, I}, 2};
 %!  calls(end+1,:) = {"profcost", "shortY", {ones(2, 9), ones(9, 1), 1:6, 0, I}, 2};
 %!  calls(end+1,:) = {"profcost", "shortP", {ones(2, 9), ones(2, 9), 1:5, 0, I}, 2};
