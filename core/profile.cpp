@@ -50,8 +50,8 @@ double addCostOfPicks(double cost, std::int32_t profiles, const double *ref, con
 // the caller's (0 where the caller keeps none), so a profile without a pick
 // leaves its slot as it was.
 template <class RateBlock>
-double costInBlocks(std::int32_t profiles, const double *ref, double *picks,
-                    double *pickPositions, RateBlock rateBlock) {
+double costInBlocks(std::int32_t profiles, const double *ref, double *picks, double *pickPositions,
+                    RateBlock rateBlock) {
   double cost = 0.0;
   for (std::int32_t first = 0; first < profiles; first += maxProfiles) {
     const std::int32_t count = profiles - first < maxProfiles ? profiles - first : maxProfiles;
@@ -92,21 +92,20 @@ void gatherBlock(MatrixView x, const double *y, std::int32_t first, std::int32_t
 double profileEdgeCostPlain(MatrixView x, const double *y, const double *positionValues,
                             const double *ref, ImageView image, double *picks,
                             double *pickPositions) {
-  return costInBlocks(x.rows, ref, picks, pickPositions,
-                      [&](std::int32_t first, std::int32_t count, double *blockPicks,
-                          double *blockPositions) {
-                        double profileX[maxProfileSamples], profileY[maxProfileSamples];
-                        double samples[maxProfileSamples];
-                        for (std::int32_t k = 0; k < count; ++k) {
-                          gatherBlock(x, y, first + k, 1, profileX, profileY);
-                          sampleBilinearPointsPlain(image, profileX, profileY, x.cols, samples);
-                          const int at =
-                              pickEdge(samples, x.cols, positionValues, &blockPicks[k]);
-                          if (at >= 0) {
-                            blockPositions[k] = at + 1.0;
-                          }
-                        }
-                      });
+  return costInBlocks(
+      x.rows, ref, picks, pickPositions,
+      [&](std::int32_t first, std::int32_t count, double *blockPicks, double *blockPositions) {
+        double profileX[maxProfileSamples], profileY[maxProfileSamples];
+        double samples[maxProfileSamples];
+        for (std::int32_t k = 0; k < count; ++k) {
+          gatherBlock(x, y, first + k, 1, profileX, profileY);
+          sampleBilinearPointsPlain(image, profileX, profileY, x.cols, samples);
+          const int at = pickEdge(samples, x.cols, positionValues, &blockPicks[k]);
+          if (at >= 0) {
+            blockPositions[k] = at + 1.0;
+          }
+        }
+      });
 }
 
 void pickEdgesOneByOne(const double *samples, std::int32_t profiles, std::int32_t count,

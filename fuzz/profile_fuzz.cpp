@@ -116,12 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     const ExactDoubles positions = exactDoubles(slots);
     double *picksOut = wanted >= 1 ? picks.data() : nullptr;
     double *positionsOut = wanted >= 2 ? positions.data() : nullptr;
-    const double cost =
-        path < 0 ? profileEdgeCost(xView, y.data(), positionValues.data(), ref.data(), image,
-                                   picksOut, positionsOut)
-                 : profileEdgeCostOn(static_cast<KernelPath>(path), xView, y.data(),
-                                     positionValues.data(), ref.data(), image, picksOut,
-                                     positionsOut);
+    const double cost = path < 0 ? profileEdgeCost(xView, y.data(), positionValues.data(),
+                                                   ref.data(), image, picksOut, positionsOut)
+                                 : profileEdgeCostOn(static_cast<KernelPath>(path), xView, y.data(),
+                                                     positionValues.data(), ref.data(), image,
+                                                     picksOut, positionsOut);
     for (std::size_t q = 0; q < slots; ++q) {
       const bool ofAProfile = q < static_cast<std::size_t>(profiles);
       if (wanted >= 1 && bitsOf(picks[q]) != bitsOf(expectedPicks[q])) {
@@ -135,9 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         fuzzFailure(ofAProfile ? "pick position of a profile" : "position slot past the profiles",
                     positions[q], expectedPositions[q]);
       }
-      FUZZ_REQUIRE(positions[q] == 0 || (positions[q] >= 4 && positions[q] <= count - 3 &&
-                                         bitsOf(positionValues[static_cast<std::size_t>(
-                                             positions[q] - 1)]) == bitsOf(picks[q])),
+      FUZZ_REQUIRE(positions[q] == 0 ||
+                       (positions[q] >= 4 && positions[q] <= count - 3 &&
+                        bitsOf(positionValues[static_cast<std::size_t>(positions[q] - 1)]) ==
+                            bitsOf(picks[q])),
                    "a pick position is 0 or a searched 1-based position whose P is the pick");
     }
     if (!sameResult(cost, expectedCost)) {

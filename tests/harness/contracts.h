@@ -60,9 +60,9 @@ struct InputContract {
 
 struct OutputContract {
   const char *name;
-  int shapeOf;             // the input whose rows and columns it takes, or noInput:
-  std::size_t rows, cols;  // then these,
-  bool nanPayloadKept;     // NaN outputs keep their input's bits (else any NaN will do)
+  int shapeOf;                  // the input whose rows and columns it takes, or noInput:
+  std::size_t rows, cols;       // then these,
+  bool nanPayloadKept;          // NaN outputs keep their input's bits (else any NaN will do)
   int rowsAtLeastOf = noInput;  // or more rows, as many as this input has
 };
 
@@ -165,10 +165,10 @@ inline const ModuleContract limitxyContract = {
 inline Outputs profcostReference(const std::vector<ArrayData> &in, int nlhs) {
   const int profiles = static_cast<int>(rowCount(in[0]));
   std::vector<double> picks(profiles > 8 ? profiles : 8), positions(picks.size());
-  const double cost = referenceEdgeCost(in[0].values.data(), in[1].values.data(), profiles,
-                                        static_cast<int>(columnCount(in[0])), in[2].values.data(),
-                                        in[3].values.data(), referenceImage(in[4]), picks.data(),
-                                        positions.data());
+  const double cost =
+      referenceEdgeCost(in[0].values.data(), in[1].values.data(), profiles,
+                        static_cast<int>(columnCount(in[0])), in[2].values.data(),
+                        in[3].values.data(), referenceImage(in[4]), picks.data(), positions.data());
   Outputs outputs = {{cost}, picks, positions};
   outputs.resize(static_cast<std::size_t>(outputsMade(nlhs, 3)));
   return outputs;

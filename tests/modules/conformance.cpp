@@ -9,6 +9,7 @@
 // Usage: module_conformance <module-dir> <suffix> [53|64], e.g. build/modules .mexa64;
 // the last sets the x87 precision before every call (32-bit Windows hosts).
 // Plain C++ without a test framework, so that it builds for every target.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -53,8 +54,10 @@ std::vector<const mxArray *> arraysOf(const std::vector<ArrayData> &inputs) {
 
 // The module's valid call with every input but X transposed, so that an
 // output shaped after another input shows: the queries of the inputs whose
-// shapes the module needs, each output created in order, then the data of
-// the outputs and of the inputs, in order.
+// shapes the module needs, each output made for this nlhs created in order,
+// then the data of the outputs and of the inputs, in order. Every nlhs up to
+// the module's outputs, so an output added later leaves the calls that do
+// not ask for it as they were.
 void hostCallsOfAValidCall() {
   for (const ModuleContract *module : moduleContracts) {
     std::vector<ArrayData> data = module->validInputs();
@@ -62,30 +65,33 @@ void hostCallsOfAValidCall() {
       std::swap(data[k].dims[0], data[k].dims[1]);
     }
     const std::vector<const mxArray *> in = arraysOf(data);
-    const int nlhs = static_cast<int>(module->outputs.size());
-    Call call = invoke(entryOf(*module), nlhs, in);
-    CHECK(!call.raised);
-    std::vector<Expected> expected;
-    for (int k : module->shapeQueries) {
-      expected.push_back(query("mxGetM", in[static_cast<size_t>(k)]));
-      expected.push_back(query("mxGetN", in[static_cast<size_t>(k)]));
+    for (int nlhs = 0; nlhs <= static_cast<int>(module->outputs.size()); ++nlhs) {
+      Call call = invoke(entryOf(*module), nlhs, in);
+      CHECK(!call.raised);
+      const size_t made = static_cast<size_t>(harness::outputsMade(nlhs, module->outputs.size()));
+      std::vector<Expected> expected;
+      for (int k : module->shapeQueries) {
+        expected.push_back(query("mxGetM", in[static_cast<size_t>(k)]));
+        expected.push_back(query("mxGetN", in[static_cast<size_t>(k)]));
+      }
+      for (size_t o = 0; o < made; ++o) {
+        expected.push_back(
+            create(static_cast<long long>(harness::outputRows(*module, o, data)),
+                   static_cast<long long>(harness::outputColumns(*module, o, data))));
+      }
+      for (size_t o = 0; o < made; ++o) {
+        expected.push_back(dataOfOutput(static_cast<long long>(o)));
+      }
+      for (size_t k = 0; k < in.size(); ++k) {
+        expected.push_back(dataOf(harness::dataFunction(data[k]), in[k]));
+      }
+      const int before = failedChecks;
+      checkHostCalls(expected, call);
+      if (failedChecks != before) {
+        std::printf("    in %s, nlhs %d\n", module->name, nlhs);
+      }
+      release(call);
     }
-    for (size_t o = 0; o < module->outputs.size(); ++o) {
-      expected.push_back(create(static_cast<long long>(harness::outputRows(*module, o, data)),
-                                static_cast<long long>(harness::outputColumns(*module, o, data))));
-    }
-    for (size_t o = 0; o < module->outputs.size(); ++o) {
-      expected.push_back(dataOfOutput(static_cast<long long>(o)));
-    }
-    for (size_t k = 0; k < in.size(); ++k) {
-      expected.push_back(dataOf(harness::dataFunction(data[k]), in[k]));
-    }
-    const int before = failedChecks;
-    checkHostCalls(expected, call);
-    if (failedChecks != before) {
-      std::printf("    in %s\n", module->name);
-    }
-    release(call);
     release(in);
   }
 }
@@ -366,6 +372,103 @@ void validCallsGiveTheRule() {
   }
 }
 
+// Inputs of m profiles of n points across an image of steps, with points
+// between pixels and outside the image, every seventh profile flat (outside
+// the image, so no pick), and P of n - 3 values, some of them 0.
+std::vector<ArrayData> manyProfiles(size_t m, size_t n) {
+  const size_t rows = 24, cols = 60;
+  std::vector<double> image(rows * cols), x(m * n), y(m * n), p(n >= 3 ? n - 3 : 0);
+  std::uint64_t state = 12345 + m * 977 + n;
+  const auto next = [&state]() {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<double>(state >> 11) * 0x1p-53;
+  };
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t c = 0; c < cols; ++c) {
+      image[r + c * rows] = c > 10 + 2 * r ? 3.0 : next() < 0.1 ? 1.0 : 0.0;
+    }
+  }
+  for (size_t q = 0; q < m; ++q) {
+    const bool flat = q % 7 == 6;
+    const double row = flat ? -5.0 : 1 + std::floor(next() * rows * 2) / 2;
+    for (size_t j = 0; j < n; ++j) {
+      x[q + j * m] = 1 + j * (cols - 1.0) / (n < 2 ? 1 : n - 1) + (next() - 0.5) * 0.5;
+      y[q + j * m] = row + (!flat && next() < 0.05 ? 40 * (next() - 0.5) : 0.0);
+    }
+  }
+  for (size_t i = 0; i < p.size(); ++i) {
+    p[i] = std::floor(next() * 9) - 4;
+  }
+  return {harness::doubles(m, n, x), harness::doubles(m, n, y), harness::rowOf(p),
+          harness::scalarOf(0.75), harness::doubles(rows, cols, image)};
+}
+
+// Any number of profiles: every output as the rule gives it profile by
+// profile (the contract's reference), for each nlhs, with the length limit
+// on either side; and the same picks, bit for bit, as calls on the profiles
+// in groups of 8 concatenated, the cost summed in order over all of them.
+void profcostManyProfiles() {
+  for (size_t m : {9, 16, 17, 48, 200}) {
+    for (size_t n : {7, 41, 51, 52}) {
+      const std::vector<ArrayData> inputs = manyProfiles(m, n);
+      for (int nlhs = 1; nlhs <= 3; ++nlhs) {
+        expectOutcome(profcostContract, nlhs, inputs,
+                      std::to_string(m) + " x " + std::to_string(n) + " profiles, nlhs " +
+                          std::to_string(nlhs));
+      }
+      if (n > 51) {
+        continue;
+      }
+      const std::vector<const mxArray *> in = arraysOf(inputs);
+      Call whole = invoke(entryOf(profcostContract), 3, in);
+      CHECK(!whole.raised && hasShape(whole.outputs[1], m, 1) && hasShape(whole.outputs[2], m, 1));
+      std::vector<double> grouped;
+      for (size_t first = 0; first < m; first += 8) {
+        const size_t count = m - first < 8 ? m - first : 8;
+        std::vector<ArrayData> group = inputs;
+        for (int k : {0, 1}) {
+          group[k] = harness::doubles(count, n, std::vector<double>(count * n));
+          for (size_t j = 0; j < n; ++j) {
+            for (size_t q = 0; q < count; ++q) {
+              group[k].values[q + j * count] = inputs[k].values[first + q + j * m];
+            }
+          }
+        }
+        const std::vector<const mxArray *> groupIn = arraysOf(group);
+        Call call = invoke(entryOf(profcostContract), 2, groupIn);
+        CHECK(!call.raised && hasShape(call.outputs[1], 8, 1));
+        if (!call.raised) {
+          const std::vector<double> picks = values(call.outputs[1]);
+          grouped.insert(grouped.end(), picks.begin(), picks.begin() + count);
+        }
+        release(call);
+        release(groupIn);
+      }
+      double cost = 0;
+      for (double pick : grouped) {
+        const double deviation = pick - inputs[3].values[0];
+        cost = cost + deviation * deviation;
+      }
+      if (!whole.raised) {
+        CHECK(sameBits(values(whole.outputs[1]), grouped));
+        CHECK(sameBits(values(whole.outputs[0]), {cost}));
+        // AT: P(AT) is the pick wherever AT > 0, and some profiles have none.
+        const std::vector<double> at = values(whole.outputs[2]);
+        size_t picked = 0;
+        for (size_t q = 0; q < m; ++q) {
+          if (at[q] > 0) {
+            ++picked;
+            CHECK(sameBits({inputs[2].values[static_cast<size_t>(at[q]) - 1]}, {grouped[q]}));
+          }
+        }
+        CHECK(n < 7 || (picked > 0 && picked < m));
+      }
+      release(whole);
+      release(in);
+    }
+  }
+}
+
 // --- misfits ---------------------------------------------------------------
 
 ArrayData arrayOf(testhostClass cls, size_t m, size_t n, int flags) {
@@ -568,6 +671,7 @@ const Case cases[] = {
     {"one output asked for: one slot written", singleOutputCalls},
     {"profcost: three profiles, rows past M stay 0", profcostThreeProfiles},
     {"profcost: no profile or too short to search", profcostWithoutPicks},
+    {"profcost: any number of profiles, as groups of 8", profcostManyProfiles},
     {"every argument misfit raises its identifier", everyArgumentMisfit},
     {"accepted classes read as doubles", acceptedClasses},
     {"every limit, either side of its edge", everyLimit},
