@@ -37,13 +37,19 @@ struct Matrix {
   std::vector<double> values;  // column-major
 };
 
-// A case calls its module with every output the module gives.
+// A case calls its module with every output the module gives, or with
+// `outputs` of them when that is not 0.
 struct Case {
   std::string name;
   const harness::ModuleContract *module;
   Expectation expectation;
   std::vector<Matrix> inputs;
+  int outputs = 0;
 };
+
+inline int outputsAskedFor(const Case &c) {
+  return c.outputs > 0 ? c.outputs : static_cast<int>(c.module->outputs.size());
+}
 
 inline std::string caseName(const harness::ModuleContract &module, const std::string &kind) {
   return std::string(module.name) + "/" + kind;
@@ -327,6 +333,34 @@ inline std::vector<Case> precisionCases() {
          &profcostContract,
          picksRoundedPerTerm,
          {x, y, positionValues(samples), scalarOf(std::fabs(random.mantissa(-8, -2))), image}});
+  }
+  // The profcost cases above ask for COST and PICKS only, as they did before
+  // AT, so that their lines of a dump stay as they were.
+  for (Case &c : cases) {
+    if (c.module == &profcostContract) {
+      c.outputs = 2;
+    }
+  }
+  // profcost on more profiles than one block of 8, with AT: whole-number
+  // points of a small-integer image, so exact everywhere.
+  for (int c = 0; c < 8; ++c) {
+    const int rows = 12, cols = 40;
+    Matrix image{rows, cols, {}};
+    for (int k = 0; k < rows * cols; ++k) {
+      image.values.push_back(random.below(17) - 8);
+    }
+    const int manyProfiles[] = {9, 17, 48, 200};
+    const int profiles = manyProfiles[c % 4], samples = 7 + random.below(45);
+    Matrix x{profiles, samples, {}}, y{profiles, samples, {}};
+    for (int k = 0; k < profiles * samples; ++k) {
+      x.values.push_back(1 + random.below(cols));
+      y.values.push_back(1 + random.below(rows));
+    }
+    cases.push_back(
+        {caseName(profcostContract, "many/" + std::to_string(c)),
+         &profcostContract,
+         exactEverywhere,
+         {x, y, positionValues(samples), scalarOf(1000 + random.below(samples)), image}});
   }
   return cases;
 }
