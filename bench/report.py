@@ -29,6 +29,7 @@ def kernel_medians(path):
             "ns_per_pt": run["ns_per_pt"] * 1e9,
             "us_per_call": run["real_time"] if run["time_unit"] == "us" else None,
             "max_abs_err": run.get("max_abs_err"),
+            "us_per_profile": run.get("us_per_profile"),
         }
     return data.get("context", {}), medians
 
@@ -98,6 +99,15 @@ def print_kernel_tables(context, medians, best):
         if m:
             print(f"| {s} | {fmt(m['us_per_call'])} | {fmt(m['ns_per_pt'])} |")
     print()
+    counts = sorted({k[1] for k in medians if k[0] == "profiles"}, key=int)
+    if counts:
+        print(f"| profcost kernel, M × 51 points on 512² (`{best}`) | µs per call | µs per profile |")
+        print("|---:|---:|---:|")
+        for count in counts:
+            m = medians.get(("profiles", count, best))
+            if m:
+                print(f"| {count} | {fmt(m['us_per_call'])} | {fmt(m['us_per_profile'], 3)} |")
+        print()
 
 
 def print_octave_table(octave):
