@@ -147,6 +147,9 @@ def ratio_rows(medians, octave, best):
         ("Octave, grid 10⁶: bisample ÷ copy-through", ratio(o("bisample grid 1e6", "bisample"), o("bisample grid 1e6", "copythrough")), "≤ 1.5", lambda r: r <= 1.5),
         ("Octave, 10⁶ pairs: min(max()) ÷ limitxy", ratio(o("limitxy 1e6", "min(max())"), o("limitxy 1e6", "limitxy")), "≥ 2", lambda r: r >= 2),
         ("Octave: profcost ÷ trivial MEX", ratio(o("profcost 8x51", "profcost"), o("profcost 8x51", "trivialcost")), "≤ 1.3", lambda r: r <= 1.3),
+    ] + [
+        (f"Octave, {case}: one call ÷ groups of 8", ratio(o(case, "one call"), o(case, "groups of 8")), "≤ 0.3", lambda r: r <= 0.3)
+        for case in ["fit iteration 48", "fit iteration 200", "profcost 48x41", "profcost 200x41"]
     ]
 
 

@@ -187,6 +187,19 @@ void requireOutputShape(const ModuleContract &module, std::size_t o,
   }
 }
 
+// Whether an output the module can give has more than `limit` elements.
+bool outputsBeyond(const ModuleContract &module, const std::vector<ArrayData> &in,
+                   std::uint64_t limit) {
+  for (std::size_t o = 0; o < module.outputs.size(); ++o) {
+    const std::uint64_t elements =
+        std::uint64_t(harness::outputRows(module, o, in)) * harness::outputColumns(module, o, in);
+    if (elements > limit) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The outputs of a call that succeeded hold what the rule gives.
 void requireOutputValues(const ModuleContract &module, int nlhs, const std::vector<ArrayData> &in,
                          mxArray *const *slots) {
@@ -302,6 +315,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   std::vector<ArrayData> data;
   for (const InputArray &in : inputs) {
     data.push_back(in.data);
+  }
+  // A valid call whose outputs would be too large to allocate here (profcost
+  // on an M x 0 X of 2^31 - 1 rows: PICKS of M rows, and M profiles to rate)
+  // is not made: the work and the memory are the caller's, as asked for.
+  if (harness::expectedReasons(module, nlhs, data).empty() &&
+      outputsBeyond(module, data, allocationLimit)) {
+    for (const InputArray &in : inputs) {
+      if (in.owned) {
+        testhostDestroy(in.array);
+      }
+    }
+    return 0;
   }
   // Exactly nrhs input slots and max(nlhs, 1) output slots, then sentinels.
   constexpr std::size_t sentinels = 4;

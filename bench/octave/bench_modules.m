@@ -18,8 +18,10 @@
 ## differences), clamped into the image, rated by profcost, and each landmark
 ## moved to its pick.
 function [X, Y, nx, ny] = normal_profiles (cx, cy, offsets, I)
-  tx = circshift (cx, -1) - circshift (cx, 1);
-  ty = circshift (cy, -1) - circshift (cy, 1);
+  next = [2:numel(cx), 1];
+  previous = [numel(cx), 1:numel(cx)-1];
+  tx = cx(next) - cx(previous);
+  ty = cy(next) - cy(previous);
   len = hypot (tx, ty);
   nx = ty ./ len;
   ny = -tx ./ len;
