@@ -4,7 +4,8 @@
 #
 #   bench/run.sh [BUILD_DIR] [CORE]
 #
-# BUILD_DIR defaults to build-bench (configured and built here when missing);
+# BUILD_DIR defaults to build-bench (configured with the bench preset and
+# built here when missing);
 # CORE is the processor the runs are pinned to (default 2). Results land in
 # BUILD_DIR/bench-results/: kernels.json, octave.csv, tables.md and
 # performance.png. Set PYTHON to a python3 that has matplotlib for the chart.
@@ -17,7 +18,7 @@ out=$build/bench-results
 mkdir -p "$out"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake -S "$root" --preset bench -B "$build"
 fi
 cmake --build "$build" --target edgekit_bench bench_octave_modules octave_modules
 

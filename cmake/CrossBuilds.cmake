@@ -290,11 +290,7 @@ edgekit_cross_build(win64
   TOOLCHAIN x86_64-w64-mingw32.cmake SUFFIX .mexw64 ARCHIVE win64
   NEEDS EDGEKIT_MINGW64_CXX EDGEKIT_MINGW64_OBJDUMP PACKAGES ${mingw_packages}
   CHECK ${binary_checks}/check-windows.sh ${EDGEKIT_MINGW64_OBJDUMP} x86-64 ${windows_defs}
-  RUNNER ${win64_runner} PROGRAM_SUFFIX .exe KERNEL_TESTS
-  # Under Wine64 the threads test faults now and then inside the test host's
-  # libmx (its per-thread state, with the toolchain's emulated thread-local
-  # storage in a DLL); the modules pass it on Linux, 32-bit Windows and Arm.
-  NO_THREADS_TEST)
+  RUNNER ${win64_runner} PROGRAM_SUFFIX .exe KERNEL_TESTS)
 
 # macOS, Intel and Apple silicon: checked, not run.
 foreach(mac maci64 maca64)

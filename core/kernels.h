@@ -1,6 +1,22 @@
 // Numeric kernels of the toolkit: bilinear sampling, coordinate clamping and
 // profile edge cost. Plain functions on plain data; nothing here knows the host.
 //
+// The rules of core/, which the builds for other platforms depend on:
+// - core/ and mex/ include only what the macOS build has, which compiles
+//   without an SDK (cmake/apple-macos.cmake): the compiler's own headers
+//   (stddef.h, stdint.h, the intrinsics, cpuid.h) and the few declarations in
+//   host/macos/include. No other standard library header, which is why
+//   vector_kernels.h writes out the little it needs. The tests
+//   macos_includes:* (tests/includes/) compile every file that way natively.
+// - An instruction-set file is named kernels_<isa>.cpp: core/CMakeLists.txt
+//   builds every other core/*.cpp for every target, leaves these out by that
+//   name, and adds them on x86-64 alone, each with its own flags.
+// - Everything in vector_kernels.h has internal linkage, so that each
+//   instruction-set file keeps its own copy (the reason is given there).
+// - EDGEKIT_ROUND_TO_DOUBLE (x87_rounding.h) follows every assignment the
+//   rule rounds; without it the 32-bit Windows build keeps the value in the
+//   x87 unit's wider registers and its results drift from the rule's.
+//
 // Every kernel trusts its caller for the limits stated at its declaration and
 // tests none of them; the gateways in mex/ check user input before calling.
 #ifndef EDGEKIT_CORE_KERNELS_H

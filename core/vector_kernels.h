@@ -16,7 +16,9 @@
 //   insideForm, and when set pairs(data, at, rows, v00, v01, v10, v11): all
 //   four neighbours of lanes whose points lie inside;
 //   prefetchDistance and prefetchImageElements (0: no prefetch);
-//   clamp on lanes, and streamingStores / stream / fence for the clamp pass.
+//   and, for the clamp kernels (clampArrays, which a traits type without
+//   them never instantiates, as Avx512 does not): clamp on lanes, and
+//   streamingStores / stream / fence for the clamp pass.
 //
 // sampleBilinear's rule, lane by lane: every comparison is the plain one (the
 // same ordered or unordered predicate), the weights and terms are the same

@@ -13,16 +13,12 @@ file(MAKE_DIRECTORY ${WORK_DIR} ${archive_dir})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
-# Fixed order and time stamps, so that the same files give the same archive.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/PackArchive.cmake)
 file(GLOB_RECURSE members RELATIVE ${WORK_DIR} ${WORK_DIR}/*)
-list(SORT members)
-file(REMOVE ${ARCHIVE})
 if(FORMAT STREQUAL "zip")
   set(mode cf)
 else()
   set(mode czf)
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar ${mode} ${ARCHIVE} --format=${FORMAT}
-                        "--mtime=2000-01-01 00:00:00 UTC" ${members}
-                WORKING_DIRECTORY ${WORK_DIR} COMMAND_ERROR_IS_FATAL ANY)
+edgekit_pack_archive(${ARCHIVE} ${mode} ${FORMAT} ${WORK_DIR} ${members})
 message(STATUS "Packed ${ARCHIVE}")

@@ -3,5 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The default preset (build/), every part: a missing one fails the configure
+# rather than being left out.
+cmake -S "$root" --preset default -DEDGEKIT_REQUIRE_ALL=ON
 cmake --build "$root/build" --parallel

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets in build-fuzz/ (clang, ASan + UBSan) and runs
-# them. By default each target runs for 10 minutes, one after the other, on a
-# working corpus in build-fuzz/corpus/<target> that starts from the kept seeds
-# in fuzz/corpus/<target> and grows from run to run.
+# Builds the libFuzzer targets in build-fuzz/ (the fuzz preset: clang, ASan +
+# UBSan) and runs them. By default each target runs for 10 minutes, one after
+# the other, on a working corpus in build-fuzz/corpus/<target> that starts
+# from the kept seeds in fuzz/corpus/<target> and grows from run to run.
 #
 #   scripts/fuzz.sh [-t SECONDS] [-j JOBS] [-p PARALLEL] [--kept] [--merge] [TARGET...]
 #   scripts/fuzz.sh --coverage [--kept] [TARGET...]
@@ -25,7 +25,7 @@
 # build-fuzz/logs/<target>.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build-fuzz"
+build="$root/build-fuzz" # the fuzz preset's folder
 
 seconds=600
 jobs=1
@@ -63,14 +63,8 @@ corpus_of() {
 }
 
 if [ "$coverage" -eq 1 ]; then
-  covbuild="$build/coverage"
-  flags="-fprofile-instr-generate -fcoverage-mapping"
-  CC=clang CXX=clang++ cmake -S "$root" -B "$covbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DEDGEKIT_SANITIZE=ON -DEDGEKIT_FUZZ=ON -DBUILD_TESTING=OFF \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS=-fprofile-instr-generate \
-    -DCMAKE_SHARED_LINKER_FLAGS=-fprofile-instr-generate \
-    -DCMAKE_MODULE_LINKER_FLAGS=-fprofile-instr-generate >/dev/null
+  covbuild="$build/coverage" # the fuzz-coverage preset's folder
+  cmake -S "$root" --preset fuzz-coverage >/dev/null
   default_targets "$covbuild"
   cmake --build "$covbuild" --parallel --target "${targets[@]}"
   for target in "${targets[@]}"; do
@@ -86,7 +80,7 @@ if [ "$coverage" -eq 1 ]; then
     objects=()
     case "$target" in
       fuzz_*_module) module=${target#fuzz_}; module=${module%_module}
-                     objects=(-object "$(ls "$covbuild"/modules/"$module".*)") ;;
+                     objects=(-object "$(ls "$covbuild"/modules/"$module".mex*)") ;;
     esac
     echo "== $target: $(ls "$corpus" | wc -l) inputs from $corpus"
     llvm-cov report "$covbuild/fuzz/$target" "${objects[@]}" \
@@ -95,8 +89,7 @@ if [ "$coverage" -eq 1 ]; then
   exit 0
 fi
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DEDGEKIT_SANITIZE=ON -DEDGEKIT_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$root" --preset fuzz >/dev/null
 default_targets "$build"
 [ "$parallel" -gt 0 ] || parallel=${#targets[@]}
 cmake --build "$build" --parallel --target "${targets[@]}"

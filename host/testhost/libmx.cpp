@@ -25,7 +25,16 @@ struct mxArray_tag {
 
 namespace {
 
-thread_local std::vector<testhostCall> callLog;
+// Each thread's log, in trivially destructible storage: mingw's posix thread
+// model emulates thread-local storage and frees it at thread exit before it
+// runs destructors (GCC bug 80816), so a thread-local std::vector would be
+// destroyed on freed memory. One call makes a few dozen host calls; programs
+// that never read the log need not clear it, so it stops at its capacity and
+// only reading a log that ran over fails.
+const int logCapacity = 4096;
+thread_local testhostCall callLog[logCapacity];
+thread_local int callLogLength = 0;
+thread_local bool callLogOverflowed = false;
 std::atomic<int> liveArrays{0};
 
 // Each class as the host names and numbers it, and the size of its elements.
@@ -133,14 +142,34 @@ void testhostDestroy(mxArray *array) {
 
 int testhostLiveArrays(void) { return liveArrays; }
 
-void testhostClearLog(void) { callLog.clear(); }
+void testhostClearLog(void) {
+  callLogLength = 0;
+  callLogOverflowed = false;
+}
 
-int testhostLogLength(void) { return static_cast<int>(callLog.size()); }
+int testhostLogLength(void) {
+  if (callLogOverflowed) {
+    std::fprintf(stderr, "test host: more than %d host calls since the log was cleared\n",
+                 logCapacity);
+    std::abort();
+  }
+  return callLogLength;
+}
 
-testhostCall testhostLogEntry(int index) { return callLog.at(static_cast<size_t>(index)); }
+testhostCall testhostLogEntry(int index) {
+  if (index < 0 || index >= testhostLogLength()) {
+    std::fprintf(stderr, "test host: no log entry %d of %d\n", index, callLogLength);
+    std::abort();
+  }
+  return callLog[index];
+}
 
 void testhostRecord(const char *function, const mxArray *array, long long m, long long n) {
-  callLog.push_back(testhostCall{function, array, m, n});
+  if (callLogLength == logCapacity) {
+    callLogOverflowed = true;
+    return;
+  }
+  callLog[callLogLength++] = testhostCall{function, array, m, n};
 }
 
 size_t mxGetM(const mxArray *array) {

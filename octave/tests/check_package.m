@@ -1,12 +1,16 @@
-function check_package (archive, modules)
+function check_package (archive, modules, functions)
   % Installs the package archive with pkg into a temporary prefix (never the
   % user's or the system's package list) and checks what a user of it sees:
   % pkg install prints nothing; pkg describe works and lists MODULES (the
-  % build's module list); each function is the package's compiled module,
-  % answers a call and has its help; test <name> and pkg test run every
-  % function's tests and they pass; demo bisample and demo profcost run
-  % without a display and leave no file behind; pkg unload removes them.
-  % Exits non-zero on any failure, for ctest.
+  % build's module list) and FUNCTIONS (its plain MATLAB-language ones);
+  % each module is the package's compiled module and answers its valid call
+  % from the contract table (contract_calls), each function is the
+  % package's file and answers a call, and each has its help; help edgekit
+  % prints the folder's help; test <name> and pkg test run every function's
+  % tests and they pass; demo bisample and demo profcost run without a
+  % display and leave no file behind; the example in the package's examples
+  % folder fits its contour and writes its picture; pkg unload removes them
+  % all, the folder's help too. Exits non-zero on any failure, for ctest.
   prefix = tempname ();
   mkdir (prefix);
   work = fullfile (prefix, "work");      % the current folder throughout
@@ -47,9 +51,10 @@ function check_package (archive, modules)
     for category = description{1}.provides
       provided = [provided, category{1}.functions];
     end
-    if (! isequal (sort (provided), sort (modules)))
-      problems{end+1} = sprintf ("pkg describe lists %s, the modules are %s", ...
-                                 strjoin (provided, " "), strjoin (modules, " "));
+    named = [modules, functions];
+    if (! isequal (sort (provided), sort (named)))
+      problems{end+1} = sprintf ("pkg describe lists %s, the functions are %s", ...
+                                 strjoin (provided, " "), strjoin (named, " "));
     end
     depends = description{1}.depends;
     if (numel (depends) != 1 || ! strcmp (depends{1}.package, "octave"))
@@ -59,25 +64,44 @@ function check_package (archive, modules)
       problems{end+1} = sprintf ("pkg describe says %s after pkg load", flags{1});
     end
 
-    calls = {
-      "bisample", @() bisample ([1 2 1.5], [2 1 1.5], [1 2; 3 4]), [3 2 2.5];
-      "limitxy",  @() limitxy ([0 2.5 9 NaN], [0 0 0 0], 4, 4), [1 2.5 4 NaN];
-      "profcost", @() profcost (1:9, ones (1, 9), 10 * (1:9), 35, [0 0 0 0 1 1 1 1 1]), 25;
-    };
+    % A call each: the modules' valid calls from the contract table, MEX
+    % files (exist 3); the plain functions' calls here, files of the package
+    % (exist 2).
+    module_calls = contract_calls ();
+    check_listed ({module_calls.name}, modules, "the contract calls");
+    calls = [{module_calls.name}', num2cell(repmat (3, numel (module_calls), 1)), ...
+             {module_calls.inputs}', {module_calls.result}'];
+    calls(end+1,:) = {"profilexy", 2, {[1 3], [1 1], [0 2], false}, [1 1; 3 3]};
+    if (! isequal (sort (calls(:,1))', sort (named)))
+      problems{end+1} = "the calls here are not one per function of the package";
+    end
     for k = 1:rows (calls)
       name = calls{k,1};
       where = which (name);
-      if (exist (name) != 3 || ! strncmp (where, prefix, numel (prefix)))
-        problems{end+1} = sprintf ("%s is not the package's module: %s", name, where);
+      if (exist (name) != calls{k,2} || ! strncmp (where, prefix, numel (prefix)))
+        problems{end+1} = sprintf ("%s is not the package's: %s", name, where);
         continue;
       end
-      result = calls{k,2}();
-      if (! isequaln (result, calls{k,3}))
+      result = feval (name, calls{k,3}{:});
+      if (! isequaln (result, calls{k,4}))
         problems{end+1} = sprintf ("%s returned %s", name, mat2str (result));
       end
       text = get_help_text (name);
       if (! strncmpi (strtrim (text), name, numel (name)))
         problems{end+1} = sprintf ("help %s does not start with its summary line", name);
+      end
+    end
+
+    % help edgekit: the folder's Contents.m, one line per function.
+    folder_help = "";
+    try
+      folder_help = evalc ("help edgekit");
+    catch failure
+      problems{end+1} = sprintf ("help edgekit: %s", failure.message);
+    end
+    for name = named
+      if (isempty (regexp (folder_help, ['^\s+' name{1} '\s+- '], "lineanchors", "once")))
+        problems{end+1} = sprintf ("help edgekit does not list %s", name{1});
       end
     end
 
@@ -106,14 +130,33 @@ function check_package (archive, modules)
       problems{end+1} = sprintf ("the demos left %s behind", strjoin (left, ", "));
     end
 
+    % The example, from the package's examples folder, headless: it fits its
+    % contour to within a pixel of the border and writes its picture.
+    installed = pkg ("list", "edgekit");
+    examples = fullfile (installed{1}.dir, "examples");
+    example_files = dir (fullfile (examples, "*.m"));
+    if (! any (strcmp ({example_files.name}, "fitcontour.m")))
+      problems{end+1} = sprintf ("no fitcontour.m in %s", examples);
+    else
+      png = fullfile (work, "fitcontour.png");
+      addpath (examples);
+      [~, ~, ~, err] = fitcontour (png);
+      rmpath (examples);
+      picture = imread (png);
+      if (err(end) >= 1 || ndims (picture) != 3)
+        problems{end+1} = sprintf ("fitcontour: %.3g pixels off, picture %s", err(end), ...
+                                   mat2str (size (picture)));
+      end
+    end
+
     % Each function's tests, as test <name> runs them, then pkg test over the
     % installed package, which has to run the same tests and pass them all.
     total = 0;
-    for k = 1:numel (modules)
-      [passed, count] = test (modules{k}, "quiet", stdout);
-      printf ("test %s: %d of %d passed\n", modules{k}, passed, count);
+    for k = 1:numel (named)
+      [passed, count] = test (named{k}, "quiet", stdout);
+      printf ("test %s: %d of %d passed\n", named{k}, passed, count);
       if (count == 0 || passed != count)
-        problems{end+1} = sprintf ("test %s: %d of %d passed", modules{k}, passed, count);
+        problems{end+1} = sprintf ("test %s: %d of %d passed", named{k}, passed, count);
       end
       total += count;
     end
@@ -127,14 +170,17 @@ function check_package (archive, modules)
         || summary.PASS != total || summary.FAIL != 0)
       problems{end+1} = sprintf ("pkg test did not pass the %d tests of the functions", total);
     end
+    % The .m files without tests: the folder's help and the examples alone.
     untested = regexp (shown, '(\d+) \(of \d+\) \.m files have no tests', "tokens", "once");
-    if (isempty (untested) || ! strcmp (untested{1}, "0"))
+    if (isempty (untested) || str2double (untested{1}) != 1 + numel (example_files))
       problems{end+1} = "pkg test found a function without tests";
     end
 
     pkg ("unload", "edgekit");
-    if (exist ("bisample") != 0)
-      problems{end+1} = "bisample is still found after pkg unload";
+    for name = [named, {"Contents"}]
+      if (exist (name{1}) != 0)
+        problems{end+1} = sprintf ("%s is still found after pkg unload", name{1});
+      end
     end
   unwind_protect_cleanup
     cd (here);

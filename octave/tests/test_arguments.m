@@ -1,28 +1,21 @@
 % Argument checks in Octave: every misfit raises its identifier and leaves
 % Octave running, with the module still answering.
 
-## One valid call per module, with its result and the outputs it can give.
-%!function modules = valid_calls ()
-%!  modules = struct ( ...
-%!    "name",    {"bisample", "limitxy", "profcost"}, ...
-%!    "inputs",  {{[1 2 1.5], [2 1 1.5], [1 2; 3 4]}, ...
-%!                {[0 2.5 9], [-1 3 NaN], 4, 4}, ...
-%!                {1:9, ones(1, 9), 10 * (1:9), 35, [0 0 0 0 1 1 1 1 1]}}, ...
-%!    "result",  {[3 2 2.5], [1 2.5 4], 25}, ...
-%!    "outputs", {1, 2, 3});
-%!endfunction
-
 ## Every misfit: module, identifier reason, the inputs of the call, and how
-## many outputs it asks for.
+## many outputs it asks for. Each module's valid call and what its inputs take
+## come from the contract table (contract_calls, which the build writes); the
+## module's own limits are called by hand below.
 %!function calls = bad_calls ()
 %!  calls = cell (0, 4);
 %!  misfits = {"a", "char"; true, "logical"; single(1), "single"; int32(1), "int32";
 %!             uint8(1), "uint8"; {1}, "cell"; struct("a", 1), "struct"; @sin, "function"};
-%!  for module = valid_calls ()
+%!  modules = contract_calls ();
+%!  check_listed ({modules.name}, build_modules (), "the contract calls");
+%!  for module = modules
 %!    good = module.inputs;
 %!    name = module.name;
 %!    for k = 1:numel (good)
-%!      is_image = k == numel (good) && ! strcmp (name, "limitxy");
+%!      is_image = module.image(k);
 %!      for m = 1:rows (misfits)
 %!        args = good;
 %!        args{k} = misfits{m,1};
@@ -57,9 +50,11 @@
 %!    end
 %!    calls(end+1,:) = {name, "nargout", good, module.outputs + 1};
 %!    calls(end+1,:) = {name, "nargout", good, module.outputs + 3};
-%!    args = good;
-%!    args{2} = args{2}(1:end-1);
-%!    calls(end+1,:) = {name, "shortY", args, 1};
+%!    if (any (strcmp (module.limits, "shortY")))
+%!      args = good;
+%!      args{2} = args{2}(1:end-1);
+%!      calls(end+1,:) = {name, "shortY", args, 1};
+%!    end
 %!  end
 %!  X = [0 2.5 9];
 %!  calls(end+1,:) = {"limitxy", "emptyBound", {X, X, [], 4}, 2};
@@ -81,7 +76,7 @@
 ## module is left in a broken state.
 %!test
 %! calls = bad_calls ();
-%! modules = valid_calls ();
+%! modules = contract_calls ();
 %! for k = 1:rows (calls)
 %!   [name, reason, args, nout] = calls{k,:};
 %!   expected = [name, ":", reason];
@@ -103,36 +98,18 @@
 %! end
 %! printf ("%d bad-input calls, each raised its identifier; Octave kept running\n", rows (calls));
 
-## What is not a misfit: complex doubles, empty arrays where nothing is read,
-## a longer Y than needed, W and H of several elements, P and R of any length
-## where they are not read.
-%!test
-%! assert (bisample (complex (1, 2), 1, 5), 5);
-%! assert (size (bisample (zeros (0, 2), zeros (3, 0), [])), [0 2]);
-%! assert (bisample ([1 2], [1 1 7 7], [3 4]), [3 4]);
-%! assert (limitxy (zeros (0, 3), [], [], []), zeros (0, 3));
-%! assert (limitxy ([0 9], [0 9], [3 1], [2 2]), [1 3]);
-%! assert (profcost (zeros (0, 9), [], [], [], []), 0);
-%! assert (profcost (ones (2, 6), ones (2, 6), [], 2, 1), 8);
-%! assert (bisample (2, 1, uint8 ([3 4])), 4);
-%! assert (bisample (1.5, 1, true (1, 2)), 1);
-%! assert (size (bisample (ones (2, 1, 3), ones (6, 1), 5)), [2 1 3]);
-%! assert (profcost (1:9, ones (1, 9), 10 * (1:9), 35, single ([0 0 0 0 1 1 1 1 1])), 25);
-%! assert (profcost (1:9, ones (1, 9), 10 * (1:9), ones (1, 1, 2) * 35, [0 0 0 0 1 1 1 1 1]), 25);
-
 ## A call with no output still assigns ans, with the first output.
 %!test
-%! bisample ([1 2 1.5], [2 1 1.5], [1 2; 3 4]);
-%! assert (ans, [3 2 2.5]);
-%! limitxy ([0 2.5 9], [-1 3 NaN], 4, 4);
-%! assert (ans, [1 2.5 4]);
-%! profcost (1:9, ones (1, 9), 10 * (1:9), 35, [0 0 0 0 1 1 1 1 1]);
-%! assert (ans, 25);
+%! for module = contract_calls ()
+%!   clear ans;
+%!   eval ([module.name " (module.inputs{:});"]);
+%!   assert (ans, module.result);
+%! end
 
 ## The help of each module lists every identifier it raised above.
 %!test
 %! calls = bad_calls ();
-%! for name = {"bisample", "limitxy", "profcost"}
+%! for name = build_modules ()
 %!   text = get_help_text (name{1});
 %!   reasons = unique (calls(strcmp (calls(:,1), name{1}), 2));
 %!   listed = cellfun (@(reason) ! isempty (regexp (text, ["^\\s+" reason "\\s"], "lineanchors")), reasons);

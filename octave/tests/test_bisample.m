@@ -152,3 +152,14 @@
 %! end
 %! assert (bisample (1, 1, pi), pi);
 %! printf ("bisample vs interp2: worst %.2f units in the last place of max |I|\n", worst);
+
+## What is not a misfit: complex coordinates, an empty X with empty Y and I,
+## a longer Y than needed, images of class uint8 and logical, an X of more
+## than two dimensions.
+%!test
+%! assert (bisample (complex (1, 2), 1, 5), 5);
+%! assert (size (bisample (zeros (0, 2), zeros (3, 0), [])), [0 2]);
+%! assert (bisample ([1 2], [1 1 7 7], [3 4]), [3 4]);
+%! assert (bisample (2, 1, uint8 ([3 4])), 4);
+%! assert (bisample (1.5, 1, true (1, 2)), 1);
+%! assert (size (bisample (ones (2, 1, 3), ones (6, 1), 5)), [2 1 3]);

@@ -29,7 +29,7 @@
 
 ## Calls reach the compiled module, not the help file of the same name.
 %!test
-%! for name = {"bisample", "limitxy", "profcost"}
+%! for name = build_modules ()
 %!   assert (exist (name{1}) == 3, "%s is not found as a MEX file", name{1});
 %!   assert (! isempty (regexp (which (name{1}), [name{1} '\.mex$'])), "%s is %s", name{1}, which (name{1}));
 %! end
@@ -37,7 +37,7 @@
 ## help prints the summary line, the sections a user looks for, and an
 ## example that runs as written and yields what its comment says.
 %!test
-%! for name = {"bisample", "limitxy", "profcost"}
+%! for name = build_modules ()
 %!   text = evalc (["help " name{1}]);
 %!   assert (! isempty (strfind (text, [upper(name{1}) "  "])), "%s: no summary line", name{1});
 %!   for section = {"Inputs", "Output", "Limits and errors", "Example"}

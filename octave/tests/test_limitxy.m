@@ -103,3 +103,9 @@
 %! assert (XC, [1 2 4]);
 %! limitxy (X, X, 4, 4);
 %! assert (ans, [1 2 4]);
+
+## What is not a misfit: an empty X with empty bounds, W and H of several
+## elements.
+%!test
+%! assert (limitxy (zeros (0, 3), [], [], []), zeros (0, 3));
+%! assert (limitxy ([0 9], [0 9], [3 1], [2 2]), [1 3]);

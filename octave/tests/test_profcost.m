@@ -243,3 +243,11 @@
 ## Messages count as the host does, from 1, and in the singular for one.
 %!error <P \(input 3\) has 1 element; it needs at least 6, the position values of sample positions 1 to 6,> profcost (1:9, ones (1, 9), 1, 35, 1)
 %!error <P \(input 3\) has 2 elements; it needs at least 38> profcost (ones (1, 41), ones (1, 41), [1 2], 35, 1)
+
+## What is not a misfit: no profile, profiles too short to search with P
+## empty, an image of class single, an R of more than two dimensions.
+%!test
+%! assert (profcost (zeros (0, 9), [], [], [], []), 0);
+%! assert (profcost (ones (2, 6), ones (2, 6), [], 2, 1), 8);
+%! assert (profcost (1:9, ones (1, 9), 10 * (1:9), 35, single ([0 0 0 0 1 1 1 1 1])), 25);
+%! assert (profcost (1:9, ones (1, 9), 10 * (1:9), ones (1, 1, 2) * 35, [0 0 0 0 1 1 1 1 1]), 25);

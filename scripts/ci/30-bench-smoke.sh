@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-bench-smoke
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake -S "$root" --preset bench -B "$build"
 cmake --build "$build" --target edgekit_bench bench_octave_modules octave_modules
 
 # One iteration of every case, the 10^7-point ones included.

@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
 # CI: the whole native suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Configures everything with clang in build-asan/ with -DEDGEKIT_SANITIZE=ON,
-# builds, and runs every ctest test. The modules are dlopen'ed by the test
-# programs: clang links the sanitizer runtimes statically into each
-# executable and exports their entry points, and the modules (built without
-# --no-undefined under the option) bind to those at load time.
+# Configures everything with the sanitize preset (clang, EDGEKIT_SANITIZE, in
+# build-asan/), builds, and runs every ctest test. The modules are dlopen'ed
+# by the test programs: clang links the sanitizer runtimes statically into
+# each executable and exports their entry points, and the modules (built
+# without --no-undefined under the option) bind to those at load time.
 # Any sanitizer report fails the run: the runtimes abort on the first one,
 # and the test log is searched for reports as well, in case a test program
 # survived one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build="$root/build-asan"
+build="$root/build-asan" # the preset's folder
 
 "$root/scripts/install-deps.sh"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEDGEKIT_SANITIZE=ON -DEDGEKIT_FUZZ=OFF
+cmake -S "$root" --preset sanitize
 cmake --build "$build" --parallel
 
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:halt_on_error=1

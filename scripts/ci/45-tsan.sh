@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CI: the modules called from several threads at once (module_threads) under
-# ThreadSanitizer. Configures a clang build in build-tsan/ with
-# -DEDGEKIT_TSAN=ON, builds the modules, the test host and the program, and
-# runs it. Everything is compiled with -fno-threadsafe-statics, as the macOS
+# ThreadSanitizer. Configures the tsan preset (clang, EDGEKIT_TSAN, in
+# build-tsan/), builds the modules, the test host and the program, and runs
+# it. Everything is compiled with -fno-threadsafe-statics, as the macOS
 # build is, so that a function-local static left in a module shows here as
 # the unguarded race it is there. The program dlopens the modules: TSan's
 # runtime lives in the executable, and the modules (built without
@@ -12,13 +12,11 @@
 # log is searched for reports as well.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build="$root/build-tsan"
+build="$root/build-tsan" # the preset's folder
 
 "$root/scripts/install-deps.sh"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEDGEKIT_TSAN=ON -DEDGEKIT_FUZZ=OFF -DEDGEKIT_CROSS=OFF \
-  -DCMAKE_CXX_FLAGS=-fno-threadsafe-statics
+cmake -S "$root" --preset tsan
 cmake --build "$build" --parallel --target module_threads
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1

@@ -11,7 +11,7 @@ cmake --build "$build" --target core_tests_static
 log=$build/emulation/core-tests.txt
 mkdir -p "$build/emulation"
 "$root/tests/emulation/run-avx512.sh" --work "$build/emulation" \
-  "$build/tests/emulation/core_tests_static" '--gtest_filter=-*/plain:*/sse2:*/avx2' |
+  "$build/tests/emulation/core_tests_static" '--gtest_filter=-*/sse2:*/avx2' |
   tee "$log"
 
 # A skipped test passes without having run: here that means no AVX-512.

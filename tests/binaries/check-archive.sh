@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # A release archive holds exactly what a user installs: one folder, edgekit/,
-# with the modules for its platform, their help files, the README and the
-# licence, and the folder's Contents.m and resources/functionSignatures.json
-# where the source tree has them (mex/Contents.m.in, mex/functionSignatures.json);
-# nothing else.
+# with the shipped files (shipped.sh) for its platform's modules; nothing
+# else.
 #   check-archive.sh <cmake> <archive> <source-dir> <built-module-dir> <suffix> <module>...
+# (the source folder is not read)
 set -u
+. "$(dirname "$0")/shipped.sh"
 cmake=$1
 archive=$2
-source=$3
 built=$4
 suffix=$5
 shift 5
@@ -16,13 +15,7 @@ if [ ! -f "$archive" ]; then
   echo "FAIL $archive is missing"
   exit 1
 fi
-expected=(edgekit/README.md edgekit/LICENSE)
-for module in "$@"; do
-  expected+=("edgekit/$module$suffix" "edgekit/$module.m")
-done
-[ -f "$source/mex/Contents.m.in" ] && expected+=(edgekit/Contents.m)
-[ -f "$source/mex/functionSignatures.json" ] && expected+=(edgekit/resources/functionSignatures.json)
-expected=$(printf '%s\n' "${expected[@]}" | sort)
+expected=$(shipped_files "$suffix" "$@")
 listed=$("$cmake" -E tar tf "$archive" | sort)
 echo "$archive:"
 sed 's/^/  /' <<<"$listed"

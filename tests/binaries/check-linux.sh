@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Linux modules for another processor: ELF shared objects for the given
-# machine that export mexFunction alone, need libmx.so and libmex.so and
+# Linux modules, this build's or a cross build's: ELF shared objects for the
+# given machine that export mexFunction alone, need libmx.so and libmex.so and
 # otherwise the C library alone (the C++ runtime is linked in), carry no run
 # path and hold no fused multiply-add.
-#   check-linux.sh <readelf> <objdump> <aarch64> <module-dir> <suffix> <module>...
+#   check-linux.sh <readelf> <objdump> <x86_64|aarch64> <module-dir> <suffix> <module>...
 set -u
 . "$(dirname "$0")/checks.sh"
 readelf=$1
@@ -13,6 +13,7 @@ dir=$4
 suffix=$5
 shift 5
 case $arch in
+  x86_64) machine="Advanced Micro Devices X86-64" ;;
   aarch64) machine=AArch64 ;;
   *) echo "check-linux.sh: unknown architecture $arch"; exit 2 ;;
 esac

@@ -73,6 +73,16 @@ class FastPath : public testing::TestWithParam<int> {
     return profileEdgeCostOn(static_cast<KernelPath>(GetParam()), x, y, p, r, image, picks,
                              positions);
   }
+  // Samples the points on this path and checks them against the plain rule on
+  // the image read as doubles, bit for bit; the output starts as a NaN that no
+  // rule gives, one element past the end included, so that an unwritten
+  // sample or one written past the last shows.
+  void expectPlainSamples(ImageView image, MatrixView asDouble, const std::vector<double> &x,
+                          const std::vector<double> &y, const std::string &what) const;
+  void expectPlainSamples(MatrixView image, const std::vector<double> &x,
+                          const std::vector<double> &y, const std::string &what) const {
+    expectPlainSamples(imageOf(image), image, x, y, what);
+  }
 };
 
 // Elements: mostly ordinary values, with -0.0, NaN (two payloads, either
@@ -187,9 +197,56 @@ void expectSameBits(const std::vector<double> &expected, const double *actual,
   }
 }
 
+void FastPath::expectPlainSamples(ImageView image, MatrixView asDouble,
+                                  const std::vector<double> &x, const std::vector<double> &y,
+                                  const std::string &what) const {
+  const std::int32_t count = static_cast<std::int32_t>(x.size());
+  std::vector<double> expected(count);
+  sampleBilinearPointsOn(kernelPathPlain, asDouble, x.data(), y.data(), count, expected.data());
+  std::vector<double> actual(count + 1, fromBits(0x7ff4000000000bad));
+  sample(image, x.data(), y.data(), count, actual.data());
+  expectSameBits(expected, actual.data(), x, y, what);
+  EXPECT_EQ(bitsOf(actual[count]), 0x7ff4000000000badu) << what << ": wrote past the last sample";
+}
+
 struct ImageShape {
   std::int32_t rows, cols;
 };
+
+// Points drawn one by one with randomCoordinate, each x before its y.
+void randomPoints(std::mt19937_64 &random, ImageShape shape, std::int32_t count,
+                  std::vector<double> &x, std::vector<double> &y) {
+  x.resize(count);
+  y.resize(count);
+  for (std::int32_t k = 0; k < count; ++k) {
+    x[k] = randomCoordinate(random, shape.cols);
+    y[k] = randomCoordinate(random, shape.rows);
+  }
+}
+
+// A dense grid in quarter steps from 0 to one pixel past the image, column by
+// column, tilted by `slant`; one point in `oneIn` is followed by a random one
+// (insert) or has its x replaced by one.
+void gridPoints(std::mt19937_64 &random, ImageShape shape, double slant, unsigned oneIn,
+                bool insert, std::vector<double> &x, std::vector<double> &y) {
+  x.clear();
+  y.clear();
+  for (double column = 0.0; column <= shape.cols + 1.0; column += 0.25) {
+    for (double row = 0.0; row <= shape.rows + 1.0; row += 0.25) {
+      x.push_back(column + slant * row);
+      y.push_back(row - slant * column);
+      if (random() % oneIn == 0) {
+        if (insert) {
+          x.push_back(randomCoordinate(random, shape.cols));
+          y.push_back(randomCoordinate(random, shape.rows));
+        } else {
+          x.back() = randomCoordinate(random, shape.cols);
+        }
+      }
+    }
+  }
+}
+
 const ImageShape imageShapes[] = {{1, 1}, {1, 3}, {3, 1}, {2, 2}, {7, 5}, {64, 33}, {5, 300}};
 
 TEST_P(FastPath, SamplesMatchThePlainRule) {
@@ -201,21 +258,12 @@ TEST_P(FastPath, SamplesMatchThePlainRule) {
       const MatrixView image = {shape.rows, shape.cols, elements.data()};
       // Counts that leave every possible tail after groups of 2, 4 or 8.
       for (const std::int32_t count : {0, 1, 2, 3, 5, 7, 8, 9, 15, 2003}) {
-        std::vector<double> x(count), y(count);
-        for (std::int32_t k = 0; k < count; ++k) {
-          x[k] = randomCoordinate(random, shape.cols);
-          y[k] = randomCoordinate(random, shape.rows);
-        }
-        std::vector<double> expected(count);
-        sampleBilinearPointsOn(kernelPathPlain, image, x.data(), y.data(), count, expected.data());
-        // The output starts as a NaN that no rule gives, so an unwritten
-        // sample shows.
-        std::vector<double> actual(count + 1, fromBits(0x7ff4000000000bad));
-        sample(image, x.data(), y.data(), count, actual.data());
-        expectSameBits(expected, actual.data(), x, y,
-                       pathName() + " on " + std::to_string(shape.rows) + "x" +
-                           std::to_string(shape.cols) + ", " + std::to_string(count) + " points");
-        EXPECT_EQ(bitsOf(actual[count]), 0x7ff4000000000badu) << "wrote past the last sample";
+        std::vector<double> x, y;
+        randomPoints(random, shape, count, x, y);
+        expectPlainSamples(image, x, y,
+                           pathName() + " on " + std::to_string(shape.rows) + "x" +
+                               std::to_string(shape.cols) + ", " + std::to_string(count) +
+                               " points");
       }
     }
   }
@@ -275,15 +323,9 @@ TEST_P(FastPath, ReadsNothingOutsideTheImage) {
       const std::vector<double> values = randomElements(random, elements, true);
       std::copy(values.begin(), values.end(), guarded.data);
       const MatrixView image = {shape.rows, shape.cols, guarded.data};
-      const std::int32_t count = 4001;
-      std::vector<double> x(count), y(count), expected(count), actual(count);
-      for (std::int32_t k = 0; k < count; ++k) {
-        x[k] = randomCoordinate(random, shape.cols);
-        y[k] = randomCoordinate(random, shape.rows);
-      }
-      sampleBilinearPointsOn(kernelPathPlain, image, x.data(), y.data(), count, expected.data());
-      sample(image, x.data(), y.data(), count, actual.data());
-      expectSameBits(expected, actual.data(), x, y, pathName() + " on a guarded image");
+      std::vector<double> x, y;
+      randomPoints(random, shape, 4001, x, y);
+      expectPlainSamples(image, x, y, pathName() + " on a guarded image");
       munmap(guarded.mapping, guarded.length);
     }
   }
@@ -307,22 +349,10 @@ TEST_P(FastPath, DenseRunsMatchThePlainRule) {
     const MatrixView image = {shape.rows, shape.cols, guarded.data};
     for (const double slant : {0.0, 0.0137}) {
       std::vector<double> x, y;
-      for (double column = 0.0; column <= shape.cols + 1.0; column += 0.25) {
-        for (double row = 0.0; row <= shape.rows + 1.0; row += 0.25) {
-          x.push_back(column + slant * row);
-          y.push_back(row - slant * column);
-          if (random() % 50 == 0) {
-            x.back() = randomCoordinate(random, shape.cols);
-          }
-        }
-      }
-      const std::int32_t count = static_cast<std::int32_t>(x.size());
-      std::vector<double> expected(count), actual(count);
-      sampleBilinearPointsOn(kernelPathPlain, image, x.data(), y.data(), count, expected.data());
-      sample(image, x.data(), y.data(), count, actual.data());
-      expectSameBits(expected, actual.data(), x, y,
-                     pathName() + " dense on " + std::to_string(shape.rows) + "x" +
-                         std::to_string(shape.cols));
+      gridPoints(random, shape, slant, 50, false, x, y);
+      expectPlainSamples(image, x, y,
+                         pathName() + " dense on " + std::to_string(shape.rows) + "x" +
+                             std::to_string(shape.cols));
     }
     munmap(guarded.mapping, guarded.length);
   }
@@ -340,25 +370,10 @@ TEST_P(FastPath, NarrowImagesReadNothingOutside) {
       ASSERT_NE(guarded.mapping, nullptr);
       std::memcpy(guarded.bytes, image.bytes.data(), image.bytes.size());
       std::vector<double> x, y;
-      for (double column = 0.0; column <= shape.cols + 1.0; column += 0.25) {
-        for (double row = 0.0; row <= shape.rows + 1.0; row += 0.25) {
-          x.push_back(column);
-          y.push_back(row);
-          if (random() % 8 == 0) {
-            x.push_back(randomCoordinate(random, shape.cols));
-            y.push_back(randomCoordinate(random, shape.rows));
-          }
-        }
-      }
-      const std::int32_t points = static_cast<std::int32_t>(x.size());
-      std::vector<double> expected(points), actual(points);
-      sampleBilinearPointsOn(kernelPathPlain,
-                             MatrixView{shape.rows, shape.cols, image.asDouble.data()}, x.data(),
-                             y.data(), points, expected.data());
-      sample(ImageView{shape.rows, shape.cols, guarded.bytes, elements}, x.data(), y.data(), points,
-             actual.data());
-      expectSameBits(expected, actual.data(), x, y,
-                     pathName() + ", class " + std::to_string(elements) + " against a guard");
+      gridPoints(random, shape, 0.0, 8, true, x, y);
+      expectPlainSamples(ImageView{shape.rows, shape.cols, guarded.bytes, elements},
+                         MatrixView{shape.rows, shape.cols, image.asDouble.data()}, x, y,
+                         pathName() + ", class " + std::to_string(elements) + " against a guard");
       munmap(guarded.mapping, guarded.length);
     }
   }
@@ -375,17 +390,11 @@ TEST_P(FastPath, EveryImageClassSamplesAsItsDoubleImage) {
                                                 std::size_t(shape.rows) * shape.cols);
       const MatrixView asDouble = {shape.rows, shape.cols, image.asDouble.data()};
       for (const std::int32_t count : {1, 3, 8, 9, 2003}) {
-        std::vector<double> x(count), y(count), expected(count), actual(count);
-        for (std::int32_t k = 0; k < count; ++k) {
-          x[k] = randomCoordinate(random, shape.cols);
-          y[k] = randomCoordinate(random, shape.rows);
-        }
-        sampleBilinearPointsOn(kernelPathPlain, asDouble, x.data(), y.data(), count,
-                               expected.data());
-        sample(image.view(shape.rows, shape.cols), x.data(), y.data(), count, actual.data());
-        expectSameBits(expected, actual.data(), x, y,
-                       pathName() + ", class " + std::to_string(elements) + " on " +
-                           std::to_string(shape.rows) + "x" + std::to_string(shape.cols));
+        std::vector<double> x, y;
+        randomPoints(random, shape, count, x, y);
+        expectPlainSamples(image.view(shape.rows, shape.cols), asDouble, x, y,
+                           pathName() + ", class " + std::to_string(elements) + " on " +
+                               std::to_string(shape.rows) + "x" + std::to_string(shape.cols));
       }
       // Profiles across the image, some points outside.
       const std::int32_t m = 1 + static_cast<std::int32_t>(random() % maxProfiles);

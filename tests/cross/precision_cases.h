@@ -19,6 +19,7 @@
 #include "arrays.h"
 #include "bits.h"
 #include "contracts.h"
+#include "registry.h"
 
 namespace precision {
 
@@ -114,11 +115,31 @@ inline Matrix positionValues(int count) {
   return p;
 }
 
+// Each module's valid call from its contract row, as doubles, in the build's
+// module order: no module is left out of the dumps. The rows' calls are
+// small enough to work out by hand, so every build gives the same bits.
+inline std::vector<Case> contractCases() {
+  std::vector<Case> cases;
+  for (const char *name : harness::buildModules) {
+    const harness::ModuleContract *module = harness::contractNamed(name);
+    if (module == nullptr) {
+      continue;  // harness::registryAgrees reports it
+    }
+    Case c{caseName(*module, "contract"), module, exactEverywhere, {}};
+    for (const harness::ArrayData &input : module->validInputs()) {
+      c.inputs.push_back(Matrix{static_cast<int>(harness::rowCount(input)),
+                                static_cast<int>(harness::columnCount(input)), input.values});
+    }
+    cases.push_back(c);
+  }
+  return cases;
+}
+
 inline std::vector<Case> precisionCases() {
   using harness::bisampleContract;
   using harness::limitxyContract;
   using harness::profcostContract;
-  std::vector<Case> cases;
+  std::vector<Case> cases = contractCases();
   Random random{20240611};
 
   // bisample on whole-number coordinates: every weight is 1, every sample an

@@ -122,7 +122,7 @@ int writeInputs(const char *path) {
 
 int main(int argc, char **argv) {
   if (argc == 3 && std::strcmp(argv[1], "--inputs") == 0) {
-    return writeInputs(argv[2]);
+    return harness::registryAgrees() ? writeInputs(argv[2]) : 2;
   }
   X87Precision chosen = x87Unchanged;
   if (argc != 5 || (std::strcmp(argv[3], "native") != 0 && !parseX87Precision(argv[3], &chosen))) {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "contracts.h"
 #include "mexloader.h"
+#include "registry.h"
 
 namespace harness {
 
@@ -27,8 +27,12 @@ struct ModuleEntries {
   }
 };
 
-// Loads every module; false, with the loader's reason printed, if one fails.
+// Loads every module; false, with the reason printed, if the lists disagree
+// or one fails to load.
 inline bool loadModules(const std::string &dir, const std::string &suffix, ModuleEntries *loaded) {
+  if (!registryAgrees()) {
+    return false;
+  }
   for (std::size_t k = 0; k < moduleCount; ++k) {
     std::string error;
     loaded->entries[k] = loadMexEntry(dir + "/" + moduleContracts[k]->name + suffix, &error);

@@ -6,7 +6,9 @@ and the module list:
       each with the input and output names of the usage line of its help file
       <name>.m, every input required and typed the documented way;
   Contents.m  names the toolkit, carries the version line and lists every
-      module, and nothing else, with the H1 line of its help file.
+      module, every other function of the folder (<name>.m) and every
+      example (examples/<name>.m), and nothing else, each with the H1 line
+      of its file (its first comment line).
 
   check-folder-files.py <module-dir> <version> <module>...
 """
@@ -89,10 +91,15 @@ def check_contents(folder, version, modules, problems):
         entry = re.fullmatch(r"%\s+(\w+)\s+- (.+)", line)
         if entry:
             listed[entry.group(1)] = entry.group(2)
-    if sorted(listed) != sorted(modules):
-        problems.append(f"{path}: lists {sorted(listed)}, the modules are {sorted(modules)}")
-    for name in modules:
-        h1 = (folder / f"{name}.m").read_text().splitlines()[0]
+    files = {path.stem: path for path in [*folder.glob("*.m"), *folder.glob("examples/*.m")]
+             if path.name != "Contents.m"}
+    missing = sorted(set(modules) - set(files))
+    if missing:
+        problems.append(f"{folder}: no help file for {missing}")
+    if sorted(listed) != sorted(files):
+        problems.append(f"{path}: lists {sorted(listed)}, the folder's files are {sorted(files)}")
+    for name, file in files.items():
+        h1 = next((line for line in file.read_text().splitlines() if line.startswith("%")), "")
         description = re.sub(r"^%\w+\s+", "", h1)
         if name in listed and listed[name] != description:
             problems.append(f"{path}: {name} - {listed[name]!r}, its H1 line says {description!r}")

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # cmake --install into an empty prefix gives one folder, edgekit/, holding
-# each module as built, its help file, Contents.m, the README, the licence and
-# resources/functionSignatures.json, and nothing else.
+# exactly the shipped files (tests/binaries/shipped.sh), each module as built.
 #   check-install.sh <cmake> <build-dir> <built-module-dir> <module-suffix> <module>...
 set -u
+. "$(dirname "$0")/../binaries/shipped.sh"
 cmake=$1
 build=$2
 built=$3
@@ -18,12 +18,7 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; t
   exit 1
 fi
 
-expected=$( (for module in "$@"; do
-               echo "edgekit/$module$suffix"
-               echo "edgekit/$module.m"
-             done
-             printf '%s\n' edgekit/Contents.m edgekit/README.md edgekit/LICENSE \
-               edgekit/resources/functionSignatures.json) | sort)
+expected=$(shipped_files "$suffix" "$@")
 listed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 echo "installed:"
 sed 's/^/  /' <<<"$listed"

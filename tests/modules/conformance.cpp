@@ -3,13 +3,13 @@
 // of a valid call and their order, outputs and their shapes, untouched inputs
 // and output slots, and an identified error for every misfit. What each module
 // promises comes from its row in the contract table (tests/harness/contracts.h);
-// the cases below derive their calls and expected outcomes from it, beside
-// cases with results worked out by hand.
+// the cases below derive their calls and expected outcomes from it, and each
+// module may add cases with results worked out by hand in
+// conformance_<module>.cpp.
 //
 // Usage: module_conformance <module-dir> <suffix> [53|64], e.g. build/modules .mexa64;
 // the last sets the x87 precision before every call (32-bit Windows hosts).
 // Plain C++ without a test framework, so that it builds for every target.
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,32 +18,22 @@
 #include <vector>
 
 #include "conformance_framework.h"
+#include "contract_calls.h"
 
 namespace {
 
 using namespace conformance;
 using harness::ArrayData;
-using harness::bisampleContract;
-using harness::limitxyContract;
+using harness::arrayOf;
+using harness::atEdge;
+using harness::atLimit;
+using harness::inside;
+using harness::meetOtherLimits;
 using harness::ModuleContract;
 using harness::moduleContracts;
-using harness::profcostContract;
-
-const double nan = NaN;
-const double inf = Inf;
-
-mxArray *matrix(size_t m, size_t n, const std::vector<double> &values) {
-  return testhostNewDouble(m, n, values.empty() ? nullptr : values.data());
-}
-
-mxArray *row(const std::vector<double> &values) { return matrix(1, values.size(), values); }
-
-mxArray *scalar(double value) { return matrix(1, 1, {value}); }
-
-mxArray *empty() { return matrix(0, 0, {}); }
-
-// The 2 x 2 image with rows (1, 2) and (3, 4).
-mxArray *image2x2() { return matrix(2, 2, {1, 3, 2, 4}); }
+using harness::past;
+using harness::setCount;
+using harness::Side;
 
 std::vector<const mxArray *> arraysOf(const std::vector<ArrayData> &inputs) {
   const std::vector<mxArray *> made = harness::makeArrays(inputs);
@@ -96,172 +86,6 @@ void hostCallsOfAValidCall() {
   }
 }
 
-// --- results ---------------------------------------------------------------
-
-void bisampleResults() {
-  // The output takes X's shape; Y pairs with X in storage order whatever its
-  // own shape; a NaN coordinate gives +0.0.
-  const std::vector<const mxArray *> in = {matrix(2, 3, {1, 2, 1.5, nan, 2, 1}),
-                                           matrix(3, 2, {2, 1, 1.5, 1, 1, nan}), image2x2()};
-  Call call = invoke(entryOf(bisampleContract), 1, in);
-  CHECK(!call.raised && hasShape(call.outputs[0], 2, 3));
-  if (!call.raised) {
-    CHECK(sameBits(values(call.outputs[0]), {3, 2, 2.5, 0.0, 2, 0.0}));
-  }
-  release(call);
-  release(in);
-}
-
-void bisampleEmpty() {
-  // Nothing is read for an empty X, so the other inputs may be empty too.
-  const size_t shapes[][2] = {{0, 3}, {4, 0}, {0, 0}};
-  for (const auto &shape : shapes) {
-    const std::vector<const mxArray *> in = {matrix(shape[0], shape[1], {}), empty(), empty()};
-    Call call = invoke(entryOf(bisampleContract), 1, in);
-    CHECK(!call.raised && hasShape(call.outputs[0], shape[0], shape[1]));
-    release(call);
-    release(in);
-  }
-}
-
-void bisampleComplexInput() {
-  // Only the real part is read; the output is real.
-  mxArray *x = testhostNewArray(testhostDouble, 1, 2, testhostComplex);
-  mxGetPr(x)[0] = 1.5;
-  mxGetPr(x)[1] = 2;
-  testhostImaginary(x)[0] = 100;
-  testhostImaginary(x)[1] = nan;
-  const std::vector<const mxArray *> in = {x, row({1.5, 1}), image2x2()};
-  Call call = invoke(entryOf(bisampleContract), 0, in);
-  CHECK(!call.raised && hasShape(call.outputs[0], 1, 2));
-  if (!call.raised) {
-    CHECK(sameBits(values(call.outputs[0]), {2.5, 2}));
-    CHECK(testhostImaginary(call.outputs[0]) == nullptr);
-  }
-  release(call);
-  release(in);
-}
-
-void limitxyResults() {
-  const std::vector<const mxArray *> in = {matrix(2, 3, {-inf, 0.5, 1, 2.5, 3, inf}),
-                                           matrix(3, 2, {nan, 0, 2, 2.5, inf, 1}), scalar(3),
-                                           scalar(2)};
-  Call call = invoke(entryOf(limitxyContract), 2, in);
-  CHECK(!call.raised && hasShape(call.outputs[0], 2, 3) && hasShape(call.outputs[1], 2, 3));
-  if (!call.raised) {
-    CHECK(sameBits(values(call.outputs[0]), {1, 1, 1, 2.5, 3, 3}));
-    CHECK(sameBits(values(call.outputs[1]), {nan, 1, 2, 2, 2, 1}));
-  }
-  release(call);
-  release(in);
-}
-
-void limitxySameArrayAsXAndY() {
-  mxArray *xy = row({0, 1.5, 2.5, 4});
-  const std::vector<const mxArray *> in = {xy, xy, scalar(3), scalar(2)};
-  Call call = invoke(entryOf(limitxyContract), 2, in);
-  CHECK(!call.raised);
-  if (!call.raised) {
-    CHECK(sameBits(values(call.outputs[0]), {1, 1.5, 2.5, 3}));
-    CHECK(sameBits(values(call.outputs[1]), {1, 1.5, 2, 2}));
-  }
-  release(call);
-  release({xy, in[2], in[3]});
-}
-
-void limitxyEmpty() {
-  const std::vector<const mxArray *> in = {matrix(0, 5, {}), empty(), empty(), empty()};
-  Call call = invoke(entryOf(limitxyContract), 2, in);
-  CHECK(!call.raised && hasShape(call.outputs[0], 0, 5) && hasShape(call.outputs[1], 0, 5));
-  release(call);
-  release(in);
-}
-
-// One output asked for: the host may give one slot, so only one is written,
-// with the same values as in a two-output call.
-void singleOutputCalls() {
-  for (int nlhs = 0; nlhs <= 1; ++nlhs) {
-    std::vector<const mxArray *> in = {row({0, 2.5, 9}), row({0, 2.5, 9}), scalar(3), scalar(2)};
-    Call call = invoke(entryOf(limitxyContract), nlhs, in);
-    CHECK(!call.raised && call.outputs.size() == 1 && hasShape(call.outputs[0], 1, 3));
-    if (!call.raised) {
-      CHECK(sameBits(values(call.outputs[0]), {1, 2.5, 3}));
-    }
-    release(call);
-    release(in);
-  }
-  // The cost does not depend on whether the picks are returned.
-  std::vector<double> x(7), y(7, 1), ramp = {0, 0, 0, 0, 1, 1, 1};
-  for (int j = 0; j < 7; ++j) {
-    x[j] = j + 1;
-  }
-  std::vector<const mxArray *> in = {row(x), row(y), row({10, 20, 30, 40}), scalar(1), row(ramp)};
-  Call both = invoke(entryOf(profcostContract), 2, in);
-  Call costOnly = invoke(entryOf(profcostContract), 1, in);
-  CHECK(!both.raised && !costOnly.raised && costOnly.outputs.size() == 1);
-  if (!both.raised && !costOnly.raised) {
-    CHECK(sameBits(values(both.outputs[0]), {39.0 * 39.0}));
-    CHECK(sameBits(values(costOnly.outputs[0]), values(both.outputs[0])));
-  }
-  release(both);
-  release(costOnly);
-  release(in);
-}
-
-void profcostThreeProfiles() {
-  // Three profiles across a step image, each with its edge at another
-  // position: rows 1 to 3 of the picks hold them, rows 4 to 8 stay 0.
-  const int n = 11;
-  const int rows = 3;
-  std::vector<double> image(rows * n), x(rows * n), y(rows * n), p(n);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < n; ++c) {
-      image[r + c * rows] = c >= 4 + r ? 1.0 : 0.0;
-      x[r + c * rows] = c + 1;
-      y[r + c * rows] = r + 1;
-    }
-  }
-  for (int j = 0; j < n; ++j) {
-    p[j] = 0.5 * j;
-  }
-  const std::vector<const mxArray *> in = {matrix(rows, n, x), matrix(rows, n, y), row(p),
-                                           scalar(2), matrix(rows, n, image)};
-  Call call = invoke(entryOf(profcostContract), 2, in);
-  CHECK(!call.raised && hasShape(call.outputs[0], 1, 1) && hasShape(call.outputs[1], 8, 1));
-  if (!call.raised) {
-    // A step between samples 3 + r and 4 + r peaks first at position 3 + r.
-    CHECK(sameBits(values(call.outputs[1]), {1.5, 2, 2.5, 0, 0, 0, 0, 0}));
-    CHECK(sameBits(values(call.outputs[0]), {0.25 + 0 + 0.25}));
-  }
-  release(call);
-  release(in);
-}
-
-void profcostWithoutPicks() {
-  // No profile, or profiles too short to search: every pick 0, and each
-  // profile adds ref^2. With no profile nothing but X is read.
-  struct Case {
-    size_t m, n;
-    double cost;
-  };
-  const Case cases[] = {{0, 0, 0}, {0, 7, 0}, {3, 6, 3 * 6.25}, {2, 0, 2 * 6.25}};
-  for (const Case &c : cases) {
-    std::vector<double> ones(c.m * c.n, 1.0);
-    const bool none = c.m == 0;
-    const std::vector<const mxArray *> in = {
-        matrix(c.m, c.n, ones), none ? empty() : matrix(c.m, c.n, ones), none ? empty() : row({1}),
-        none ? empty() : scalar(-2.5), none ? empty() : image2x2()};
-    Call call = invoke(entryOf(profcostContract), 2, in);
-    CHECK(!call.raised && hasShape(call.outputs[0], 1, 1) && hasShape(call.outputs[1], 8, 1));
-    if (!call.raised) {
-      CHECK(sameBits(values(call.outputs[0]), {c.cost}));
-      CHECK(sameBits(values(call.outputs[1]), std::vector<double>(8, 0.0)));
-    }
-    release(call);
-    release(in);
-  }
-}
-
 // --- outcomes the contract gives -------------------------------------------
 
 // An output has the contract's rows and columns; one of more than two
@@ -302,14 +126,14 @@ bool sameOutput(const harness::OutputContract &output, const std::vector<double>
   return true;
 }
 
-// Calls the module with the inputs and checks the outcome the contract gives:
-// the first reason it lists, raised with a message, the host still usable
-// after; or, for a valid call, every output in its shape with the values of
-// the rule.
 // Calls made, and of them refused ones, for the closing summary.
 int outcomeCalls = 0;
 int refusedCalls = 0;
 
+// Calls the module with the inputs and checks the outcome the contract gives:
+// the first reason it lists, raised with a message, the host still usable
+// after; or, for a valid call, every output in its shape with the values of
+// the rule.
 void expectOutcome(const ModuleContract &module, int nlhs, const std::vector<ArrayData> &inputs,
                    const std::string &what) {
   const std::vector<std::string> reasons = harness::expectedReasons(module, nlhs, inputs);
@@ -372,115 +196,7 @@ void validCallsGiveTheRule() {
   }
 }
 
-// Inputs of m profiles of n points across an image of steps, with points
-// between pixels and outside the image, every seventh profile flat (outside
-// the image, so no pick), and P of n - 3 values, some of them 0.
-std::vector<ArrayData> manyProfiles(size_t m, size_t n) {
-  const size_t rows = 24, cols = 60;
-  std::vector<double> image(rows * cols), x(m * n), y(m * n), p(n >= 3 ? n - 3 : 0);
-  std::uint64_t state = 12345 + m * 977 + n;
-  const auto next = [&state]() {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<double>(state >> 11) * 0x1p-53;
-  };
-  for (size_t r = 0; r < rows; ++r) {
-    for (size_t c = 0; c < cols; ++c) {
-      image[r + c * rows] = c > 10 + 2 * r ? 3.0 : next() < 0.1 ? 1.0 : 0.0;
-    }
-  }
-  for (size_t q = 0; q < m; ++q) {
-    const bool flat = q % 7 == 6;
-    const double row = flat ? -5.0 : 1 + std::floor(next() * rows * 2) / 2;
-    for (size_t j = 0; j < n; ++j) {
-      x[q + j * m] = 1 + j * (cols - 1.0) / (n < 2 ? 1 : n - 1) + (next() - 0.5) * 0.5;
-      y[q + j * m] = row + (!flat && next() < 0.05 ? 40 * (next() - 0.5) : 0.0);
-    }
-  }
-  for (size_t i = 0; i < p.size(); ++i) {
-    p[i] = std::floor(next() * 9) - 4;
-  }
-  return {harness::doubles(m, n, x), harness::doubles(m, n, y), harness::rowOf(p),
-          harness::scalarOf(0.75), harness::doubles(rows, cols, image)};
-}
-
-// Any number of profiles: every output as the rule gives it profile by
-// profile (the contract's reference), for each nlhs, with the length limit
-// on either side; and the same picks, bit for bit, as calls on the profiles
-// in groups of 8 concatenated, the cost summed in order over all of them.
-void profcostManyProfiles() {
-  for (size_t m : {9, 16, 17, 48, 200}) {
-    for (size_t n : {7, 41, 51, 52}) {
-      const std::vector<ArrayData> inputs = manyProfiles(m, n);
-      for (int nlhs = 1; nlhs <= 3; ++nlhs) {
-        expectOutcome(profcostContract, nlhs, inputs,
-                      std::to_string(m) + " x " + std::to_string(n) + " profiles, nlhs " +
-                          std::to_string(nlhs));
-      }
-      if (n > 51) {
-        continue;
-      }
-      const std::vector<const mxArray *> in = arraysOf(inputs);
-      Call whole = invoke(entryOf(profcostContract), 3, in);
-      CHECK(!whole.raised && hasShape(whole.outputs[1], m, 1) && hasShape(whole.outputs[2], m, 1));
-      std::vector<double> grouped;
-      for (size_t first = 0; first < m; first += 8) {
-        const size_t count = m - first < 8 ? m - first : 8;
-        std::vector<ArrayData> group = inputs;
-        for (int k : {0, 1}) {
-          group[k] = harness::doubles(count, n, std::vector<double>(count * n));
-          for (size_t j = 0; j < n; ++j) {
-            for (size_t q = 0; q < count; ++q) {
-              group[k].values[q + j * count] = inputs[k].values[first + q + j * m];
-            }
-          }
-        }
-        const std::vector<const mxArray *> groupIn = arraysOf(group);
-        Call call = invoke(entryOf(profcostContract), 2, groupIn);
-        CHECK(!call.raised && hasShape(call.outputs[1], 8, 1));
-        if (!call.raised) {
-          const std::vector<double> picks = values(call.outputs[1]);
-          grouped.insert(grouped.end(), picks.begin(), picks.begin() + count);
-        }
-        release(call);
-        release(groupIn);
-      }
-      double cost = 0;
-      for (double pick : grouped) {
-        const double deviation = pick - inputs[3].values[0];
-        cost = cost + deviation * deviation;
-      }
-      if (!whole.raised) {
-        CHECK(sameBits(values(whole.outputs[1]), grouped));
-        CHECK(sameBits(values(whole.outputs[0]), {cost}));
-        // AT: P(AT) is the pick wherever AT > 0, and some profiles have none.
-        const std::vector<double> at = values(whole.outputs[2]);
-        size_t picked = 0;
-        for (size_t q = 0; q < m; ++q) {
-          if (at[q] > 0) {
-            ++picked;
-            CHECK(sameBits({inputs[2].values[static_cast<size_t>(at[q]) - 1]}, {grouped[q]}));
-          }
-        }
-        CHECK(n < 7 || (picked > 0 && picked < m));
-      }
-      release(whole);
-      release(in);
-    }
-  }
-}
-
 // --- misfits ---------------------------------------------------------------
-
-ArrayData arrayOf(testhostClass cls, size_t m, size_t n, int flags) {
-  ArrayData a;
-  a.cls = cls;
-  a.flags = flags;
-  a.dims = {m, n};
-  if (!(flags & testhostNoData) && harness::numericClass(cls) != nullptr) {
-    a.values.assign(m * n, 0.0);
-  }
-  return a;
-}
 
 // Wrong argument counts, and every input in every class, sparse, too large
 // for 32-bit positions, and with more than two dimensions.
@@ -542,69 +258,6 @@ void acceptedClasses() {
   }
 }
 
-// Sets a count of an input, keeping what it can of its shape, with values
-// cycled from the valid input's.
-void setCount(std::vector<ArrayData> &inputs, harness::Count count, size_t n,
-              const std::vector<ArrayData> &valid) {
-  ArrayData &a = inputs[static_cast<size_t>(count.input)];
-  const size_t rows = harness::rowCount(a);
-  const size_t cols = harness::columnCount(a);
-  switch (count.measure) {
-    case harness::rowsOf:
-      a.dims = {n, cols};
-      break;
-    case harness::columnsOf:
-      a.dims = {rows, n};
-      break;
-    default:
-      if (rows >= 1 && n % rows == 0) {
-        a.dims = {rows, n / rows};
-      } else {
-        a.dims = {1, n};
-      }
-      break;
-  }
-  const std::vector<double> &pattern = valid[static_cast<size_t>(count.input)].values;
-  a.values.resize(harness::elementCount(a));
-  for (size_t k = 0; k < a.values.size(); ++k) {
-    a.values[k] = pattern[k % pattern.size()];
-  }
-}
-
-// Brings every limit but `kept` that the inputs break to its edge.
-void meetOtherLimits(const ModuleContract &module, const harness::Limit *kept,
-                     std::vector<ArrayData> &inputs, const std::vector<ArrayData> &valid) {
-  for (size_t round = 0; round < module.limits.size(); ++round) {
-    for (const harness::Limit &limit : module.limits) {
-      if (&limit != kept && harness::breaks(limit, inputs)) {
-        setCount(inputs, limit.limited, harness::boundOf(limit, inputs), valid);
-      }
-    }
-  }
-}
-
-enum Side { inside, atEdge, past };
-
-// The valid inputs with every condition of the limit met and the limited
-// count inside, at or one past its bound.
-std::vector<ArrayData> atLimit(const ModuleContract &module, const harness::Limit &limit,
-                               Side side) {
-  const std::vector<ArrayData> valid = module.validInputs();
-  std::vector<ArrayData> inputs = valid;
-  for (const harness::Condition &condition : limit.when) {
-    if (harness::countOf(inputs, condition.count) < condition.atLeast) {
-      setCount(inputs, condition.count, condition.atLeast, valid);
-    }
-  }
-  meetOtherLimits(module, nullptr, inputs, valid);
-  const size_t bound = harness::boundOf(limit, inputs);
-  const long long outward = limit.direction == harness::atLeast ? -1 : 1;
-  const long long step = side == inside ? -outward : side == past ? outward : 0;
-  setCount(inputs, limit.limited, static_cast<size_t>(static_cast<long long>(bound) + step), valid);
-  meetOtherLimits(module, &limit, inputs, valid);
-  return inputs;
-}
-
 // Each limit inside, at and one past its bound; past it while one of its
 // conditions fails; and every limit at its edge at once.
 void everyLimit() {
@@ -659,19 +312,9 @@ void everyLimit() {
   }
 }
 
-const Case cases[] = {
+const std::vector<Case> cases = {
     {"host calls of a valid call", hostCallsOfAValidCall},
     {"valid calls give the rule", validCallsGiveTheRule},
-    {"bisample: results, shape of X, NaN gives +0", bisampleResults},
-    {"bisample: empty X", bisampleEmpty},
-    {"bisample: complex input, real part only", bisampleComplexInput},
-    {"limitxy: results", limitxyResults},
-    {"limitxy: one array as X and Y", limitxySameArrayAsXAndY},
-    {"limitxy: empty X", limitxyEmpty},
-    {"one output asked for: one slot written", singleOutputCalls},
-    {"profcost: three profiles, rows past M stay 0", profcostThreeProfiles},
-    {"profcost: no profile or too short to search", profcostWithoutPicks},
-    {"profcost: any number of profiles, as groups of 8", profcostManyProfiles},
     {"every argument misfit raises its identifier", everyArgumentMisfit},
     {"accepted classes read as doubles", acceptedClasses},
     {"every limit, either side of its edge", everyLimit},
@@ -680,7 +323,7 @@ const Case cases[] = {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const int status = runCases(argc, argv, cases, sizeof cases / sizeof cases[0]);
+  const int status = runCases(argc, argv, cases);
   std::printf("calls judged by the contract table: %d, of them refused: %d\n", outcomeCalls,
               refusedCalls);
   return status;

@@ -4,9 +4,11 @@
 #ifndef EDGEKIT_CONFORMANCE_FRAMEWORK_H
 #define EDGEKIT_CONFORMANCE_FRAMEWORK_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,20 @@ inline void release(const std::vector<const mxArray *> &inputs) {
   }
 }
 
+// Inputs for the cases worked out by hand.
+inline mxArray *matrix(size_t m, size_t n, const std::vector<double> &values) {
+  return testhostNewDouble(m, n, values.empty() ? nullptr : values.data());
+}
+
+inline mxArray *row(const std::vector<double> &values) { return matrix(1, values.size(), values); }
+
+inline mxArray *scalar(double value) { return matrix(1, 1, {value}); }
+
+inline mxArray *empty() { return matrix(0, 0, {}); }
+
+// The 2 x 2 image with rows (1, 2) and (3, 4).
+inline mxArray *image2x2() { return matrix(2, 2, {1, 3, 2, 4}); }
+
 inline bool hasShape(const mxArray *a, size_t m, size_t n) {
   return a != nullptr && mxGetM(a) == m && mxGetN(a) == n;
 }
@@ -188,9 +204,22 @@ struct Case {
   void (*run)();
 };
 
-// Loads the modules, runs every case and prints one line for each; the exit
-// status of the program.
-inline int runCases(int argc, char **argv, const Case *cases, size_t caseCount) {
+// The cases a module's own file (conformance_<module>.cpp) adds, run after
+// the ones from the contract table in the order of their names.
+inline std::vector<Case> &handCases() {
+  static std::vector<Case> cases;
+  return cases;
+}
+
+struct HandCases {
+  HandCases(std::initializer_list<Case> cases) {
+    handCases().insert(handCases().end(), cases.begin(), cases.end());
+  }
+};
+
+// Loads the modules, runs every case, then the hand cases, and prints one
+// line for each; the exit status of the program.
+inline int runCases(int argc, char **argv, std::vector<Case> cases) {
   X87Precision precision = x87Unchanged;
   if (argc != 3 && !(argc == 4 && parseX87Precision(argv[3], &precision))) {
     std::fprintf(stderr, "usage: %s <module-dir> <suffix> [53|64]\n", argv[0]);
@@ -200,9 +229,13 @@ inline int runCases(int argc, char **argv, const Case *cases, size_t caseCount) 
   if (!harness::loadModules(argv[1], argv[2], &modules)) {
     return 2;
   }
+  std::vector<Case> byName = handCases();
+  std::sort(byName.begin(), byName.end(),
+            [](const Case &a, const Case &b) { return std::strcmp(a.name, b.name) < 0; });
+  cases.insert(cases.end(), byName.begin(), byName.end());
   int passed = 0;
   int failed = 0;
-  for (size_t k = 0; k < caseCount; ++k) {
+  for (size_t k = 0; k < cases.size(); ++k) {
     const int before = failedChecks;
     cases[k].run();
     const bool ok = failedChecks == before;

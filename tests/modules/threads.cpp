@@ -2,7 +2,8 @@
 // make them. For each module, a fresh copy of its file is loaded and 8
 // threads, released together, make its very first call at the same moment
 // and then thousands more: small and large inputs and misfits, in an order of
-// each thread's own. Every call's outputs (bits and shapes), error identifier
+// each thread's own, all made from the module's row in the contract table
+// (tests/harness/contracts.h). Every call's outputs (bits and shapes), error identifier
 // and message, and the host calls it made are compared with a one-thread run
 // of the same call on the module file itself. The inputs are shared by
 // all threads, read only, as a host shares one image among its workers.
@@ -12,6 +13,7 @@
 // argument sets the x87 precision before every call (32-bit Windows hosts).
 // Plain C++ without a test framework, so that it builds for every target.
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "contract_calls.h"
 #include "mexloader.h"
+#include "registry.h"
 #include "testhost.h"
 #include "x87control.h"
 
@@ -32,6 +36,9 @@
 
 namespace {
 
+using harness::ArrayData;
+using harness::ModuleContract;
+
 const int threadCount = 8;
 const int roundsPerModule = 2;    // each on a fresh copy of the module file
 const int callsPerThread = 1500;  // per module and round
@@ -40,9 +47,6 @@ const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
 
 // --- calls -------------------------------------------------------------------
-
-enum Module { BISAMPLE, LIMITXY, PROFCOST, MODULE_COUNT };
-const char *const moduleNames[MODULE_COUNT] = {"bisample", "limitxy", "profcost"};
 
 struct CallCase {
   std::string what;
@@ -115,23 +119,14 @@ Outcome perform(MexEntry entry, const CallCase &c) {
   return outcome;
 }
 
-// --- inputs ------------------------------------------------------------------
+// --- calls from the contract table ------------------------------------------
 
 std::vector<const mxArray *> allInputs;  // destroyed at the end
 
-const mxArray *keep(mxArray *array) {
-  allInputs.push_back(array);
-  return array;
-}
-
-const mxArray *matrix(size_t m, size_t n, const std::vector<double> &values) {
-  return keep(testhostNewDouble(m, n, values.empty() ? nullptr : values.data()));
-}
-
-const mxArray *scalar(double value) { return matrix(1, 1, {value}); }
-
-const mxArray *ofClass(testhostClass cls, size_t m, size_t n, int flags) {
-  return keep(testhostNewArray(cls, m, n, flags));
+std::vector<const mxArray *> arraysOf(const std::vector<ArrayData> &inputs) {
+  const std::vector<mxArray *> made = harness::makeArrays(inputs);
+  allInputs.insert(allInputs.end(), made.begin(), made.end());
+  return std::vector<const mxArray *>(made.begin(), made.end());
 }
 
 // Coordinates over [-2, limit + 2], so that some points fall outside the
@@ -157,119 +152,74 @@ std::vector<double> coordinates(std::mt19937 &random, size_t count, double limit
   return values;
 }
 
-const mxArray *image(std::mt19937 &random, size_t rows, size_t cols) {
-  std::uniform_real_distribution<double> level(-1000.0, 1000.0);
-  std::vector<double> values(rows * cols);
-  for (double &v : values) {
-    v = level(random);
-  }
-  return matrix(rows, cols, values);
-}
-
-const size_t huge = size_t{1} << 31;
-
-std::vector<CallCase> bisampleCases(std::mt19937 &random) {
-  const mxArray *small = image(random, 16, 12);
-  const mxArray *big = image(random, 256, 320);
-  std::vector<CallCase> cases;
-  const size_t smallShapes[][2] = {{1, 7}, {3, 5}, {8, 8}, {1, 1}};
-  for (const auto &shape : smallShapes) {
-    const size_t count = shape[0] * shape[1];
-    cases.push_back({"small",
-                     1,
-                     {matrix(shape[0], shape[1], coordinates(random, count, 12)),
-                      matrix(shape[1], shape[0], coordinates(random, count, 16)), small},
-                     false});
-  }
-  for (size_t count : {size_t{10000}, size_t{33333}, size_t{100000}}) {
-    cases.push_back({std::to_string(count) + " points",
-                     1,
-                     {matrix(1, count, coordinates(random, count, 320)),
-                      matrix(count, 1, coordinates(random, count, 256)), big},
-                     true});
-  }
-  const std::vector<const mxArray *> valid = cases[0].inputs;
-  const mxArray *x = valid[0];
-  const mxArray *y = valid[1];
-  cases.push_back({"nargin", 1, {x, y}, false});
-  cases.push_back({"nargout", 2, valid, false});
-  cases.push_back({"notDouble", 1, {x, ofClass(testhostChar, 1, 7, 0), small}, false});
-  cases.push_back({"sparse", 1, {x, y, ofClass(testhostDouble, 4, 4, testhostSparse)}, false});
-  cases.push_back({"shortY", 1, {x, matrix(1, 3, {1, 2, 3}), small}, false});
-  cases.push_back(
-      {"tooLarge", 1, {ofClass(testhostDouble, huge, 1, testhostNoData), y, small}, false});
-  return cases;
-}
-
-std::vector<CallCase> limitxyCases(std::mt19937 &random) {
-  std::vector<CallCase> cases;
-  const size_t counts[] = {7, 15, 64, 1};
-  for (size_t count : counts) {
-    cases.push_back({"small",
-                     2,
-                     {matrix(1, count, coordinates(random, count, 12)),
-                      matrix(count, 1, coordinates(random, count, 16)), scalar(12), scalar(16)},
-                     false});
-  }
-  cases.push_back({"one output", 1, cases[1].inputs, false});
-  cases.push_back(
-      {"NaN bound", 2, {cases[2].inputs[0], cases[2].inputs[1], scalar(nan), scalar(0.5)}, false});
-  for (size_t count : {size_t{10000}, size_t{100000}}) {
-    cases.push_back(
-        {std::to_string(count) + " points",
-         2,
-         {matrix(200, count / 200, coordinates(random, count, 320)),
-          matrix(count / 200, 200, coordinates(random, count, 256)), scalar(320), scalar(256)},
-         true});
-  }
-  const std::vector<const mxArray *> valid = cases[0].inputs;
-  cases.push_back({"nargin", 2, {valid[0], valid[1], valid[2]}, false});
-  cases.push_back({"nargout", 3, valid, false});
-  cases.push_back(
-      {"notDouble", 2, {valid[0], valid[1], ofClass(testhostInt32, 1, 1, 0), valid[3]}, false});
-  cases.push_back({"emptyBound", 2, {valid[0], valid[1], valid[2], matrix(0, 1, {})}, false});
-  cases.push_back({"shortY", 2, {valid[0], matrix(1, 2, {1, 2}), valid[2], valid[3]}, false});
-  return cases;
-}
-
-std::vector<CallCase> profcostCases(std::mt19937 &random) {
-  const mxArray *big = image(random, 256, 320);
-  std::vector<CallCase> cases;
-  struct Shape {
-    size_t profiles, samples;
-    bool large;
-  };
-  const Shape shapes[] = {{1, 11, false}, {3, 7, false}, {8, 51, true}, {5, 33, false}};
-  for (const Shape &shape : shapes) {
-    const size_t count = shape.profiles * shape.samples;
-    std::vector<double> positions(shape.samples - 3);
-    for (size_t j = 0; j < positions.size(); ++j) {
-      positions[j] = 0.5 * static_cast<double>(j);
+// The valid call with the first input's elements set to `count` (the other
+// limits met again), and every double input that pairs with it element by
+// element in the valid call drawn at random over the valid values' range.
+std::vector<ArrayData> pointsCall(std::mt19937 &random, const ModuleContract &module,
+                                  size_t count) {
+  const std::vector<ArrayData> valid = module.validInputs();
+  std::vector<ArrayData> inputs = valid;
+  harness::setCount(inputs, {0, harness::elementsOf}, count, valid);
+  harness::meetOtherLimits(module, nullptr, inputs, valid);
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    if (inputs[k].cls != testhostDouble ||
+        harness::elementCount(valid[k]) != harness::elementCount(valid[0])) {
+      continue;
     }
-    cases.push_back({std::to_string(shape.profiles) + " x " + std::to_string(shape.samples),
-                     2,
-                     {matrix(shape.profiles, shape.samples, coordinates(random, count, 320)),
-                      matrix(shape.profiles, shape.samples, coordinates(random, count, 256)),
-                      matrix(1, positions.size(), positions), scalar(3), big},
-                     shape.large});
+    double limit = 1;
+    for (double v : valid[k].values) {
+      limit = std::isfinite(v) && v > limit ? v : limit;
+    }
+    inputs[k].values = coordinates(random, harness::elementCount(inputs[k]), limit);
   }
-  cases.push_back({"cost only", 1, cases[0].inputs, false});
-  const std::vector<const mxArray *> valid = cases[0].inputs;
-  cases.push_back({"nargin", 2, {valid[0], valid[1], valid[2], valid[3]}, false});
-  cases.push_back({"nargout", 3, valid, false});
-  cases.push_back({"tooManyProfiles",
-                   2,
-                   {matrix(9, 7, std::vector<double>(63, 1.5)),
-                    matrix(9, 7, std::vector<double>(63, 1.5)), valid[2], valid[3], valid[4]},
-                   false});
-  cases.push_back({"tooManySamples",
-                   2,
-                   {matrix(1, 52, std::vector<double>(52, 1.5)),
-                    matrix(1, 52, std::vector<double>(52, 1.5)), valid[2], valid[3], valid[4]},
-                   false});
-  cases.push_back(
-      {"shortP", 2, {valid[0], valid[1], matrix(1, 3, {0, 1, 2}), valid[3], valid[4]}, false});
-  cases.push_back({"emptyR", 2, {valid[0], valid[1], valid[2], matrix(0, 0, {}), valid[4]}, false});
+  return inputs;
+}
+
+// Each module's calls, from its contract row: the valid call first, with
+// every output count, in every accepted class and at several sizes (large
+// ones drawn less often), and a misfit of every kind the row names.
+std::vector<CallCase> casesOf(std::mt19937 &random, const ModuleContract &module) {
+  const std::vector<ArrayData> valid = module.validInputs();
+  const int outputs = static_cast<int>(module.outputs.size());
+  std::vector<CallCase> cases;
+  for (int nlhs = outputs; nlhs >= 0; --nlhs) {
+    cases.push_back({"valid, nlhs " + std::to_string(nlhs), nlhs, arraysOf(valid), false});
+  }
+  for (size_t k = 0; k < valid.size(); ++k) {
+    for (testhostClass cls : module.inputs[k].classes) {
+      if (cls != testhostDouble) {
+        std::vector<ArrayData> in = valid;
+        in[k] = harness::inClass(valid[k], cls);
+        cases.push_back({std::string(module.inputs[k].name) + " of an accepted class", outputs,
+                         arraysOf(in), false});
+      }
+    }
+  }
+  for (size_t count : {size_t{1}, size_t{15}, size_t{64}, size_t{10000}, size_t{100000}}) {
+    cases.push_back({std::to_string(count) + " points", outputs,
+                     arraysOf(pointsCall(random, module, count)), count >= 10000});
+  }
+
+  const std::vector<ArrayData> fewer(valid.begin(), valid.end() - 1);
+  cases.push_back({"nargin", outputs, arraysOf(fewer), false});
+  cases.push_back({"nargout", outputs + 1, arraysOf(valid), false});
+  const size_t huge = size_t{1} << 31;
+  std::vector<ArrayData> in = valid;
+  in[0] = harness::arrayOf(testhostChar, 1, 7, 0);
+  cases.push_back({"another class", outputs, arraysOf(in), false});
+  in[0] = harness::arrayOf(testhostDouble, 4, 4, testhostSparse);
+  cases.push_back({"sparse", outputs, arraysOf(in), false});
+  in[0] = harness::arrayOf(testhostDouble, huge, 1, testhostNoData);
+  cases.push_back({"tooLarge", outputs, arraysOf(in), false});
+  for (const harness::Limit &limit : module.limits) {
+    const bool belowZero =
+        limit.direction == harness::atLeast &&
+        harness::boundOf(limit, harness::atLimit(module, limit, harness::atEdge)) == 0;
+    if (!belowZero) {
+      cases.push_back(
+          {limit.reason, outputs, arraysOf(harness::atLimit(module, limit, harness::past)), false});
+    }
+  }
   return cases;
 }
 
@@ -403,24 +353,26 @@ int main(int argc, char **argv) {
     return 2;
   }
   setHostX87Precision(precision);
+  if (!harness::registryAgrees()) {
+    return 2;
+  }
   const std::string dir = argv[1];
   const std::string suffix = argv[2];
   const std::string copyDir = argv[3];
 
   std::mt19937 random(20261218);
-  std::vector<CallCase> cases[MODULE_COUNT] = {bisampleCases(random), limitxyCases(random),
-                                               profcostCases(random)};
   int failed = 0;
   long long totalCalls = 0;
-  for (int module = 0; module < MODULE_COUNT; ++module) {
-    const std::string name = moduleNames[module];
+  for (const char *moduleName : harness::buildModules) {
+    const std::string name = moduleName;
+    const std::vector<CallCase> cases = casesOf(random, *harness::contractNamed(name));
     const std::string file = dir + "/" + name + suffix;
     const MexEntry reference = load(file);
     if (reference == nullptr) {
       return 2;
     }
     std::vector<Outcome> expected;
-    for (const CallCase &c : cases[module]) {
+    for (const CallCase &c : cases) {
       expected.push_back(perform(reference, c));
     }
 
@@ -434,7 +386,7 @@ int main(int argc, char **argv) {
       Barrier start;
       std::vector<Worker> workers;
       for (int t = 0; t < threadCount; ++t) {
-        workers.push_back({t, entry, &cases[module], &expected, &start, 0, 0, {}});
+        workers.push_back({t, entry, &cases, &expected, &start, 0, 0, {}});
       }
       runAll(workers);
       int mismatches = 0;

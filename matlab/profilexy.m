@@ -1,0 +1,154 @@
+function [X, Y] = profilexy(CX, CY, OFFSETS, CLOSED)
+%PROFILEXY  Points along the normals of a contour, one profile per landmark.
+%   [X, Y] = PROFILEXY(CX, CY, OFFSETS, CLOSED) returns, for each landmark
+%   (CX(k), CY(k)) of a contour, the points at the distances OFFSETS along
+%   the contour's unit normal there: X(k, j) = CX(k) + OFFSETS(j) * NX(k)
+%   and Y(k, j) = CY(k) + OFFSETS(j) * NY(k). Row k is the profile of
+%   landmark k, ready for LIMITXY and PROFCOST; with OFFSETS as their P, a
+%   pick is the distance along the normal at which that profile's edge lies.
+%
+%   Inputs
+%     CX      double vector: the column coordinates of the M landmarks, in
+%             order along the contour (1-based, as in BISAMPLE).
+%     CY      double vector of M elements: the row coordinates.
+%     OFFSETS double vector of N distances along the normal, in pixels;
+%             negative ones lie on the other side of the contour.
+%     CLOSED  true for a closed contour (landmark M joins landmark 1), false
+%             for an open one.
+%
+%   Outputs
+%     X  M x N double: X(k, j) is the column coordinate of point j of
+%        profile k.
+%     Y  M x N double: the row coordinates.
+%
+%   The normal at a landmark is the tangent T = (TX, TY) turned a quarter,
+%   N = (TY, -TX) / hypot(TX, TY). The tangent is the central difference
+%   P(k+1) - P(k-1) of the landmarks P, wrapping round on a closed contour;
+%   an open contour takes the one-sided differences P(2) - P(1) and
+%   P(M) - P(M-1) at its ends. In image coordinates (x to the right, y
+%   down), N points to the left of the direction of travel as the image is
+%   displayed: outward on a contour that runs clockwise on the screen, such
+%   as CX = x0 + r*cos(t), CY = y0 + r*sin(t) for increasing angles t, and
+%   inward on one that runs counter-clockwise. Landmark coordinates that are
+%   NaN or infinite give NaN normals, and so NaN points, which BISAMPLE and
+%   PROFCOST sample as 0.
+%
+%   Errors (identifier profilexy:<reason>)
+%     nargin           fewer than four inputs
+%     notDouble        CX, CY or OFFSETS is not a real double array
+%     notVector        CX, CY or OFFSETS is not a vector (OFFSETS may be
+%                      empty, giving M x 0 outputs)
+%     sizeMismatch     CX and CY differ in number of elements
+%     tooFewLandmarks  fewer than 2 landmarks (3 for a closed contour)
+%     repeatedLandmark a tangent of length 0: the two landmarks it is taken
+%                      between are the same point
+%     closedFlag       CLOSED is not a logical or numeric scalar
+%
+%   Example
+%     I = zeros(64);  I(hypot((1:64)' - 32, (1:64) - 32) < 20) = 1;
+%     t = 2 * pi * (0:47)' / 48;             % 48 landmarks, clockwise
+%     offsets = -10:0.5:10;
+%     [X, Y] = profilexy(32 + 16 * cos(t), 32 + 16 * sin(t), offsets, true);
+%     [X, Y] = limitxy(X, Y, size(I, 2), size(I, 1));
+%     [COST, PICKS] = profcost(X(1:8, :), Y(1:8, :), offsets, 0, I);
+%     % Each PICKS(q) is 3.5 or 4: the disc's border lies about 4 pixels
+%     % outward of the circle of radius 16.
+%
+%   See also LIMITXY, PROFCOST, BISAMPLE.
+
+if nargin < 4
+  error('profilexy:nargin', ...
+        'profilexy takes four inputs: CX, CY, OFFSETS and CLOSED.');
+end
+names = {'CX', 'CY', 'OFFSETS'};
+values = {CX, CY, OFFSETS};
+for k = 1:3
+  if ~isa(values{k}, 'double') || ~isreal(values{k}) || issparse(values{k})
+    error('profilexy:notDouble', '%s must be a real, full double array.', names{k});
+  end
+  if ~(isvector(values{k}) || (k == 3 && isempty(values{k})))
+    error('profilexy:notVector', '%s must be a vector.', names{k});
+  end
+end
+if numel(CX) ~= numel(CY)
+  error('profilexy:sizeMismatch', ...
+        'CX and CY must have as many elements: %d and %d.', numel(CX), numel(CY));
+end
+if ~isscalar(CLOSED) || ~(islogical(CLOSED) || isnumeric(CLOSED)) || isnan(CLOSED)
+  error('profilexy:closedFlag', 'CLOSED must be true or false.');
+end
+closed = logical(CLOSED);
+m = numel(CX);
+if m < 2 + closed
+  error('profilexy:tooFewLandmarks', ...
+        'A contour needs at least %d landmarks here; it has %d.', 2 + closed, m);
+end
+
+cx = CX(:);
+cy = CY(:);
+if closed
+  next = [2:m, 1]';
+  previous = [m, 1:m-1]';
+else
+  next = [2:m, m]';
+  previous = [1, 1:m-1]';
+end
+tx = cx(next) - cx(previous);
+ty = cy(next) - cy(previous);
+flat = find(tx == 0 & ty == 0, 1);
+if ~isempty(flat)
+  error('profilexy:repeatedLandmark', ...
+        'Landmarks %d and %d are the same point, so landmark %d has no normal.', ...
+        previous(flat), next(flat), flat);
+end
+len = hypot(tx, ty);
+nx = ty ./ len;
+ny = -tx ./ len;
+% repmat rather than implicit expansion, which MATLAB has only from R2016b.
+offsets = OFFSETS(:)';
+n = numel(offsets);
+X = repmat(cx, 1, n) + nx * offsets;
+Y = repmat(cy, 1, n) + ny * offsets;
+end
+
+% Checks in Octave's test format: `test profilexy` runs them.
+
+% On a closed contour of landmarks on a circle, each central difference is
+% a chord parallel to the tangent there, so every normal is the outward
+% unit radius, to rounding; the profiles are the radii at those distances.
+%!test
+%! t = 2 * pi * (0:35)' / 36;
+%! [X, Y] = profilexy (5 + 3 * cos (t), -2 + 3 * sin (t), [0 1], true);
+%! assert (X(:,1), 5 + 3 * cos (t), 4 * eps);
+%! assert (Y(:,1), -2 + 3 * sin (t), 4 * eps);
+%! assert (X(:,2) - X(:,1), cos (t), 16 * eps);
+%! assert (Y(:,2) - Y(:,1), sin (t), 16 * eps);
+
+% An open polyline: one-sided ends, central differences between. Going
+% right then up the screen (y falling), the left-hand normal points up,
+% then up and left, then left.
+%!test
+%! [X, Y] = profilexy ([0 4 4], [0 0 -4], [-1 0 2], false);
+%! s = sqrt (0.5);
+%! assert (X, [0 0 0; 4 + s, 4, 4 - 2 * s; 5, 4, 2], eps (8));
+%! assert (Y, [1 0 -2; s, 0, -2 * s; -4 -4 -4], eps (8));
+
+% Rows follow the landmarks and columns the offsets, whatever the vectors'
+% orientation; empty offsets give empty profiles.
+%!test
+%! [X, Y] = profilexy ([1; 2; 3], [1 1 1], (0:4)', false);
+%! assert (size (X), [3 5]);
+%! assert (size (Y), [3 5]);
+%! [X, Y] = profilexy ([1 2 3], [1 1 1], [], false);
+%! assert (size (X), [3 0]);
+%! assert (size (Y), [3 0]);
+
+%!error id=profilexy:nargin profilexy (1:3, 1:3, 0)
+%!error id=profilexy:notDouble profilexy (int32 (1:3), 1:3, 0, false)
+%!error id=profilexy:notDouble profilexy (1:3, complex (1:3, 1), 0, false)
+%!error id=profilexy:notVector profilexy (ones (2), ones (2), 0, false)
+%!error id=profilexy:sizeMismatch profilexy (1:3, 1:4, 0, false)
+%!error id=profilexy:tooFewLandmarks profilexy (1, 1, 0, false)
+%!error id=profilexy:tooFewLandmarks profilexy ([1 2], [1 2], 0, true)
+%!error id=profilexy:repeatedLandmark profilexy ([1 2 1], [1 2 1], 0, false)
+%!error id=profilexy:closedFlag profilexy (1:3, 1:3, 0, [true true])

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# CI: the tree stays free of warnings and in its format. Builds everything
+# native, tests and benchmarks included, with warnings as errors (the werror
+# preset, in build-werror/), and checks every C and C++ file against
+# .clang-format.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/install-deps.sh"
+
+cmake -S "$root" --preset werror
+cmake --build "$root/build-werror" --parallel "$(nproc)"
+
+# The sources by their extension, and the macOS build's extensionless C++
+# headers; no build folder.
+mapfile -t files < <(cd "$root" && find . \( -path './build*' -o -path ./.git \) -prune -o -type f \
+  \( -name '*.[ch]' -o -name '*.cpp' -o -name '*.cc' -o -name '*.hpp' \
+     -o -path './host/macos/include/*' \) -print | sort)
+(cd "$root" && clang-format --dry-run --Werror "${files[@]}")
+echo "werror-format: no warnings; ${#files[@]} files in the clang-format style ($(clang-format --version))"
