@@ -135,6 +135,32 @@ inline std::vector<Case> contractCases() {
   return cases;
 }
 
+struct ProfileCounts {
+  int profiles, samples;
+};
+
+// profcost on whole-number points of a small-integer image of rows x cols,
+// every sample an element, so exact everywhere: the image drawn first, then
+// the counts (by counts()), the points and the reference.
+template <class Counts>
+inline Case wholeProfcostCase(Random &random, const std::string &kind, int rows, int cols,
+                              Counts counts) {
+  Matrix image{rows, cols, {}};
+  for (int k = 0; k < rows * cols; ++k) {
+    image.values.push_back(random.below(17) - 8);
+  }
+  const ProfileCounts n = counts();
+  Matrix x{n.profiles, n.samples, {}}, y{n.profiles, n.samples, {}};
+  for (int k = 0; k < n.profiles * n.samples; ++k) {
+    x.values.push_back(1 + random.below(cols));
+    y.values.push_back(1 + random.below(rows));
+  }
+  return {caseName(harness::profcostContract, kind),
+          &harness::profcostContract,
+          exactEverywhere,
+          {x, y, positionValues(n.samples), scalarOf(1000 + random.below(n.samples)), image}};
+}
+
 inline std::vector<Case> precisionCases() {
   using harness::bisampleContract;
   using harness::limitxyContract;
@@ -281,22 +307,9 @@ inline std::vector<Case> precisionCases() {
   }
   // profcost on whole-number points of a small-integer image: exact.
   for (int c = 0; c < 20; ++c) {
-    const int rows = 6, cols = 9;
-    Matrix image{rows, cols, {}};
-    for (int k = 0; k < rows * cols; ++k) {
-      image.values.push_back(random.below(17) - 8);
-    }
-    const int profiles = 1 + random.below(8), samples = 7 + random.below(20);
-    Matrix x{profiles, samples, {}}, y{profiles, samples, {}};
-    for (int k = 0; k < profiles * samples; ++k) {
-      x.values.push_back(1 + random.below(cols));
-      y.values.push_back(1 + random.below(rows));
-    }
-    cases.push_back(
-        {caseName(profcostContract, "whole/" + std::to_string(c)),
-         &profcostContract,
-         exactEverywhere,
-         {x, y, positionValues(samples), scalarOf(1000 + random.below(samples)), image}});
+    cases.push_back(wholeProfcostCase(random, "whole/" + std::to_string(c), 6, 9, [&random] {
+      return ProfileCounts{1 + random.below(8), 7 + random.below(20)};
+    }));
   }
   // A signalling NaN in P that becomes the pick (the step at position 3).
   Matrix stepX{1, 7, {1, 2, 3, 4, 5, 6, 7}};
@@ -365,23 +378,11 @@ inline std::vector<Case> precisionCases() {
   // profcost on more profiles than one block of 8, with AT: whole-number
   // points of a small-integer image, so exact everywhere.
   for (int c = 0; c < 8; ++c) {
-    const int rows = 12, cols = 40;
-    Matrix image{rows, cols, {}};
-    for (int k = 0; k < rows * cols; ++k) {
-      image.values.push_back(random.below(17) - 8);
-    }
     const int manyProfiles[] = {9, 17, 48, 200};
-    const int profiles = manyProfiles[c % 4], samples = 7 + random.below(45);
-    Matrix x{profiles, samples, {}}, y{profiles, samples, {}};
-    for (int k = 0; k < profiles * samples; ++k) {
-      x.values.push_back(1 + random.below(cols));
-      y.values.push_back(1 + random.below(rows));
-    }
     cases.push_back(
-        {caseName(profcostContract, "many/" + std::to_string(c)),
-         &profcostContract,
-         exactEverywhere,
-         {x, y, positionValues(samples), scalarOf(1000 + random.below(samples)), image}});
+        wholeProfcostCase(random, "many/" + std::to_string(c), 12, 40, [&random, &manyProfiles, c] {
+          return ProfileCounts{manyProfiles[c % 4], 7 + random.below(45)};
+        }));
   }
   return cases;
 }
