@@ -52,13 +52,18 @@ double addCostOfPicks(double cost, std::int32_t profiles, const double *ref, con
 template <class RateBlock>
 double costInBlocks(std::int32_t profiles, const double *ref, double *picks, double *pickPositions,
                     RateBlock rateBlock) {
+  // Copied from rather than filled with zeros, which the compilers for
+  // macOS make a call to bzero, a function the modules do not link.
+  static const double noSlots[maxProfiles] = {};
   double cost = 0.0;
   for (std::int32_t first = 0; first < profiles; first += maxProfiles) {
     const std::int32_t count = profiles - first < maxProfiles ? profiles - first : maxProfiles;
+    const double *picksFrom = picks != nullptr ? picks + first : noSlots;
+    const double *positionsFrom = pickPositions != nullptr ? pickPositions + first : noSlots;
     double blockPicks[maxProfiles], blockPositions[maxProfiles];
     for (std::int32_t k = 0; k < count; ++k) {
-      blockPicks[k] = picks != nullptr ? picks[first + k] : 0.0;
-      blockPositions[k] = pickPositions != nullptr ? pickPositions[first + k] : 0.0;
+      blockPicks[k] = picksFrom[k];
+      blockPositions[k] = positionsFrom[k];
     }
     rateBlock(first, count, blockPicks, blockPositions);
     cost = addCostOfPicks(cost, count, ref, blockPicks);
