@@ -1,14 +1,15 @@
 # The cross builds, driven from a native Linux build, and the checks that
 # compare every platform's modules with this build's.
 #
-# Each cross build is this source tree configured with a toolchain file from
-# cmake/ and built by ExternalProject in <build>/cross/<name>: its modules in
-# modules/, its programs in bin/, its archive in packages/. Its checks are
-# registered with this build's ctest:
+# Each cross build is a row of the platform table (cmake/Platforms.cmake):
+# this source tree configured with the row's toolchain file and built by
+# ExternalProject in <build>/cross/<name>: its modules in modules/ (with this
+# build's edgekitcheck.m), its programs in bin/, its archive in packages/. Its
+# checks are registered with this build's ctest:
 #   <name>_binaries        format, exports, libraries and instructions of the
 #                          module files (tests/binaries/check-*.sh)
 #   <name>_archive         the release archive's contents
-# and, where the platform runs here (Wine, qemu-user):
+# and, where the platform runs here (the row's RUN: Wine, qemu-user):
 #   <name>_core_tests      the kernel tests
 #   <name>_conformance     the module conformance program on its modules
 #   <name>_threads         the modules called from several threads at once
@@ -36,14 +37,14 @@ if(BUILD_TESTING AND EDGEKIT_OBJDUMP)
   list(TRANSFORM module_files PREPEND ${EDGEKIT_MODULE_DIR}/)
   list(TRANSFORM module_files APPEND ${EDGEKIT_MEX_SUFFIX})
   add_test(NAME linux_modules_no_fma
-           COMMAND ${binary_checks}/check-no-fma.sh ${EDGEKIT_OBJDUMP} ${CMAKE_SYSTEM_PROCESSOR}
+           COMMAND ${binary_checks}/check-no-fma.sh ${EDGEKIT_OBJDUMP} ${EDGEKIT_PROCESSOR}
                    ${module_files})
 endif()
 if(BUILD_TESTING AND TARGET edgekit_archive)
   get_target_property(linux_archive edgekit_archive ARCHIVE_FILE)
   add_test(NAME linux_archive
            COMMAND ${binary_checks}/check-archive.sh ${CMAKE_COMMAND} ${linux_archive}
-                   ${PROJECT_SOURCE_DIR} ${EDGEKIT_MODULE_DIR} ${EDGEKIT_MEX_SUFFIX}
+                   ${EDGEKIT_MODULE_DIR} ${EDGEKIT_MEX_SUFFIX}
                    ${EDGEKIT_MODULES})
 endif()
 
@@ -90,9 +91,6 @@ list(TRANSFORM googletest_places APPEND /src/googletest)
 find_path(EDGEKIT_GOOGLETEST_SOURCE googletest/CMakeLists.txt PATHS ${googletest_places}
           NO_DEFAULT_PATH)
 
-set(EDGEKIT_MACI64_MIN_VERSION 10.13 CACHE STRING "Oldest Intel macOS the modules run on")
-set(EDGEKIT_MACA64_MIN_VERSION 11.0 CACHE STRING "Oldest Apple silicon macOS the modules run on")
-
 # Under Wine, headless, in one prefix of this build's own (64-bit, running
 # 32-bit programs too), made once before the tests.
 set(wine_run ${PROJECT_SOURCE_DIR}/tests/cross/wine-run.sh ${cross_dir}/wineprefix)
@@ -108,6 +106,24 @@ if(BUILD_TESTING AND EDGEKIT_WINE)
   set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 endif()
 
+# The command that runs a program of a platform by its row's RUN, where the
+# tools are here, and what installs them. The emulator takes the target's
+# shared libraries from the cross toolchain's folder.
+set(runner_wine_tools wine "packages wine, wine32")
+set(runner_wine64_tools wine64 "packages wine, wine64")
+set(runner_qemu-aarch64_tools qemu-aarch64 "package qemu-user")
+if(EDGEKIT_WINE)
+  set(runner_wine ${wine_run})
+endif()
+if(EDGEKIT_WINE AND EDGEKIT_WINE64)
+  set(runner_wine64 ${wine_run})
+endif()
+if(EDGEKIT_AARCH64_CXX AND EDGEKIT_QEMU_AARCH64)
+  get_filename_component(aarch64_bin_dir ${EDGEKIT_AARCH64_CXX} DIRECTORY)
+  get_filename_component(aarch64_root ${aarch64_bin_dir}/../aarch64-linux-gnu ABSOLUTE)
+  set(runner_qemu-aarch64 ${EDGEKIT_QEMU_AARCH64} -L ${aarch64_root})
+endif()
+
 # This build's modules, dumped, are the reference for every other build's.
 if(BUILD_TESTING)
   add_test(NAME linux_precision_dump
@@ -117,44 +133,59 @@ endif()
 
 # --- One cross build ----------------------------------------------------------
 #
-# edgekit_cross_build(<name>
-#   TOOLCHAIN <file in cmake/>  SUFFIX <module extension>  [ARCHIVE <platform>]
+# edgekit_cross_build(<platform>
 #   NEEDS <tool variables>...   [PACKAGES <the Debian packages that provide them>]
-#   CHECK <binary check and its leading arguments>...
-#   [CONFIGURE <cache arguments>...]
-#   [RUNNER <command that runs one of its programs>...]  [PROGRAM_SUFFIX .exe]
-#   [KERNEL_TESTS]  [NO_THREADS_TEST]  [X87_PRECISIONS <bits>...])
+#   CHECK <binary check and its leading arguments>...)
 #
-# The check is called with the module folder, the extension and the modules
-# appended. With a runner, the build makes the test programs, which run with
-# the cross build's folder as working directory; X87_PRECISIONS runs them once
-# per x87 precision and judges the dumps with precision_compare, otherwise
-# each dump must be this build's, byte for byte.
+# Builds the platform's row of the table. The check is called with the module
+# folder, the extension and the modules appended. Where the row's programs
+# run here, the build makes the test programs, which run with the cross
+# build's folder as working directory; the row's X87_PRECISIONS runs them
+# once per x87 precision and judges the dumps with precision_compare,
+# otherwise each dump must be this build's, byte for byte.
 function(edgekit_cross_build name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "KERNEL_TESTS;NO_THREADS_TEST"
-                        "TOOLCHAIN;SUFFIX;ARCHIVE;PACKAGES;PROGRAM_SUFFIX"
-                        "NEEDS;CHECK;CONFIGURE;RUNNER;X87_PRECISIONS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PACKAGES" "NEEDS;CHECK")
   foreach(tool ${arg_NEEDS})
     if(NOT ${tool})
-      message(STATUS "Cross build ${name}: skipped, ${tool} not found (${arg_PACKAGES})")
+      edgekit_skip_part("Cross build ${name}" "${tool}" "${arg_PACKAGES}")
       return()
     endif()
   endforeach()
-  if(arg_KERNEL_TESTS AND NOT EDGEKIT_GOOGLETEST_SOURCE)
-    message(STATUS "Cross build ${name}: no GoogleTest sources (libgtest-dev), no kernel tests")
-    set(arg_KERNEL_TESTS FALSE)
+  set(suffix ${EDGEKIT_${name}_SUFFIX})
+  set(run ${EDGEKIT_${name}_RUN})
+  set(runner ${runner_${run}})
+  if(NOT run STREQUAL "none" AND NOT runner)
+    edgekit_skip_part("Cross build ${name}'s test run" ${runner_${run}_tools})
+  endif()
+  set(kernel_tests ${EDGEKIT_${name}_KERNEL_TESTS})
+  if(kernel_tests AND NOT EDGEKIT_GOOGLETEST_SOURCE)
+    edgekit_skip_part("Cross build ${name}'s kernel tests" "GoogleTest sources"
+                      "package libgtest-dev")
+    set(kernel_tests FALSE)
+  endif()
+  set(program_suffix "")
+  if(EDGEKIT_${name}_SYSTEM STREQUAL "Windows")
+    set(program_suffix .exe)
   endif()
   set(dir ${cross_dir}/${name})
-  set(toolchain ${PROJECT_SOURCE_DIR}/cmake/${arg_TOOLCHAIN})
+  set(toolchain ${PROJECT_SOURCE_DIR}/cmake/${EDGEKIT_${name}_TOOLCHAIN})
   message(STATUS "Cross build ${name}: ${dir}")
 
   set(configure -DCMAKE_TOOLCHAIN_FILE=${toolchain} -DCMAKE_BUILD_TYPE=Release
-                -DBUILD_TESTING=OFF -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${dir}/bin ${arg_CONFIGURE})
+                -DBUILD_TESTING=OFF -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${dir}/bin)
+  if(EDGEKIT_${name}_SYSTEM STREQUAL "Darwin")
+    list(APPEND configure -DEDGEKIT_MACOS_MIN_VERSION=${EDGEKIT_${name}_MIN_OS})
+  endif()
   set(depends "")
-  if(arg_RUNNER)
+  # selfcheck: the cross build ships this build's edgekitcheck.m.
+  if(TARGET edgekit_selfcheck)
+    list(APPEND configure -DEDGEKIT_SELFCHECK_SOURCE=${EDGEKIT_SELFCHECK_FILE})
+    list(APPEND depends edgekit_selfcheck)
+  endif()
+  if(runner)
     list(APPEND configure -DEDGEKIT_TEST_PROGRAMS=ON)
   endif()
-  if(arg_KERNEL_TESTS)
+  if(kernel_tests)
     set(googletest ${cross_dir}/${name}-googletest)
     ExternalProject_Add(edgekit_${name}_googletest
       SOURCE_DIR ${EDGEKIT_GOOGLETEST_SOURCE}
@@ -167,7 +198,7 @@ function(edgekit_cross_build name)
                  -DBUILD_GMOCK=OFF
       USES_TERMINAL_CONFIGURE OFF)
     list(APPEND configure -DGTest_DIR=${googletest}/lib/cmake/GTest)
-    set(depends edgekit_${name}_googletest)
+    list(APPEND depends edgekit_${name}_googletest)
   endif()
   ExternalProject_Add(edgekit_${name}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -184,26 +215,27 @@ function(edgekit_cross_build name)
     return()
   endif()
   add_test(NAME ${name}_binaries
-           COMMAND ${arg_CHECK} ${dir}/modules ${arg_SUFFIX} ${EDGEKIT_MODULES})
-  if(arg_ARCHIVE)
+           COMMAND ${arg_CHECK} ${dir}/modules ${suffix} ${EDGEKIT_MODULES})
+  if(EDGEKIT_${name}_ARCHIVE)
     add_test(NAME ${name}_archive
              COMMAND ${binary_checks}/check-archive.sh ${CMAKE_COMMAND}
-                     ${dir}/packages/edgekit-${PROJECT_VERSION}-${arg_ARCHIVE}.zip
-                     ${PROJECT_SOURCE_DIR} ${dir}/modules ${arg_SUFFIX} ${EDGEKIT_MODULES})
+                     ${dir}/packages/edgekit-${PROJECT_VERSION}-${EDGEKIT_${name}_ARCHIVE}
+                     ${dir}/modules ${suffix} ${EDGEKIT_MODULES})
   endif()
-  if(NOT arg_RUNNER)
+  if(NOT runner)
     return()
   endif()
 
   set(bin ${dir}/bin)
   set(run_tests "")
-  if(arg_KERNEL_TESTS)
-    add_test(NAME ${name}_core_tests COMMAND ${arg_RUNNER} ${bin}/core_tests${arg_PROGRAM_SUFFIX}
+  if(kernel_tests)
+    add_test(NAME ${name}_core_tests COMMAND ${runner} ${bin}/core_tests${program_suffix}
              WORKING_DIRECTORY ${dir})
     list(APPEND run_tests ${name}_core_tests)
   endif()
-  if(arg_X87_PRECISIONS)
-    set(modes ${arg_X87_PRECISIONS})
+  set(x87_precisions ${EDGEKIT_${name}_X87_PRECISIONS})
+  if(x87_precisions)
+    set(modes ${x87_precisions})
   else()
     set(modes native)
   endif()
@@ -218,12 +250,12 @@ function(edgekit_cross_build name)
     endif()
     set(dump ${dir}/precision-${mode}.txt)
     add_test(NAME ${name}_conformance${test_suffix}
-             COMMAND ${arg_RUNNER} ${bin}/module_conformance${arg_PROGRAM_SUFFIX} modules
-                     ${arg_SUFFIX} ${conformance_mode}
+             COMMAND ${runner} ${bin}/module_conformance${program_suffix} modules ${suffix}
+                     ${conformance_mode}
              WORKING_DIRECTORY ${dir})
     add_test(NAME ${name}_precision_dump${test_suffix}
-             COMMAND ${arg_RUNNER} ${bin}/precision_dump${arg_PROGRAM_SUFFIX} modules ${arg_SUFFIX}
-                     ${mode} ${dump}
+             COMMAND ${runner} ${bin}/precision_dump${program_suffix} modules ${suffix} ${mode}
+                     ${dump}
              WORKING_DIRECTORY ${dir})
     set_tests_properties(${name}_precision_dump${test_suffix}
                          PROPERTIES FIXTURES_SETUP ${name}_precision_dumps)
@@ -240,15 +272,13 @@ function(edgekit_cross_build name)
   else()
     set(threads_test ${name}_threads_x87_${threads_mode})
   endif()
-  if(NOT arg_NO_THREADS_TEST)
-    add_test(NAME ${threads_test}
-             COMMAND ${arg_RUNNER} ${bin}/module_threads${arg_PROGRAM_SUFFIX} modules ${arg_SUFFIX}
-                     . ${threads_mode}
-             WORKING_DIRECTORY ${dir})
-    list(APPEND run_tests ${threads_test})
-  endif()
+  add_test(NAME ${threads_test}
+           COMMAND ${runner} ${bin}/module_threads${program_suffix} modules ${suffix} .
+                   ${threads_mode}
+           WORKING_DIRECTORY ${dir})
+  list(APPEND run_tests ${threads_test})
 
-  if(arg_X87_PRECISIONS)
+  if(x87_precisions)
     add_test(NAME ${name}_precision_against_linux
              COMMAND precision_compare ${linux_dump} ${dumps})
   else()
@@ -256,7 +286,7 @@ function(edgekit_cross_build name)
   endif()
   set_tests_properties(${name}_precision_against_linux PROPERTIES
                        FIXTURES_REQUIRED "linux_precision_dump;${name}_precision_dumps")
-  if(arg_RUNNER MATCHES "wine-run")
+  if(run MATCHES "^wine")
     set_tests_properties(${run_tests} PROPERTIES FIXTURES_REQUIRED wine)
   endif()
 endfunction()
@@ -266,64 +296,31 @@ endfunction()
 set(windows_defs ${PROJECT_SOURCE_DIR}/host/windows)
 set(mingw_packages "g++-mingw-w64-i686 and g++-mingw-w64-x86-64")
 
-# 32-bit Windows, .mexw32: x87 arithmetic, run at both precisions a host may set.
-set(win32_runner "")
-if(EDGEKIT_WINE)
-  set(win32_runner ${wine_run})
-else()
-  message(STATUS "Cross build win32: not run here, no wine (packages wine, wine32)")
-endif()
+# 32-bit Windows: x87 arithmetic, run at both precisions a host may set.
 edgekit_cross_build(win32
-  TOOLCHAIN i686-w64-mingw32.cmake SUFFIX .mexw32 ARCHIVE win32
   NEEDS EDGEKIT_MINGW32_CXX EDGEKIT_MINGW32_OBJDUMP PACKAGES ${mingw_packages}
-  CHECK ${binary_checks}/check-windows.sh ${EDGEKIT_MINGW32_OBJDUMP} i386 ${windows_defs}
-  RUNNER ${win32_runner} PROGRAM_SUFFIX .exe X87_PRECISIONS 53 64)
+  CHECK ${binary_checks}/check-windows.sh ${EDGEKIT_MINGW32_OBJDUMP} ${EDGEKIT_win32_PROCESSOR}
+        ${windows_defs})
 
-# 64-bit Windows, .mexw64: the vector kernels, chosen by the processor.
-set(win64_runner "")
-if(EDGEKIT_WINE AND EDGEKIT_WINE64)
-  set(win64_runner ${wine_run})
-else()
-  message(STATUS "Cross build win64: not run here, no wine64 (packages wine, wine64)")
-endif()
+# 64-bit Windows: the vector kernels, chosen by the processor.
 edgekit_cross_build(win64
-  TOOLCHAIN x86_64-w64-mingw32.cmake SUFFIX .mexw64 ARCHIVE win64
   NEEDS EDGEKIT_MINGW64_CXX EDGEKIT_MINGW64_OBJDUMP PACKAGES ${mingw_packages}
-  CHECK ${binary_checks}/check-windows.sh ${EDGEKIT_MINGW64_OBJDUMP} x86-64 ${windows_defs}
-  RUNNER ${win64_runner} PROGRAM_SUFFIX .exe KERNEL_TESTS)
+  CHECK ${binary_checks}/check-windows.sh ${EDGEKIT_MINGW64_OBJDUMP} ${EDGEKIT_win64_PROCESSOR}
+        ${windows_defs})
 
 # macOS, Intel and Apple silicon: checked, not run.
 foreach(mac maci64 maca64)
-  if(mac STREQUAL "maci64")
-    set(arch x86_64)
-    set(min_version ${EDGEKIT_MACI64_MIN_VERSION})
-  else()
-    set(arch arm64)
-    set(min_version ${EDGEKIT_MACA64_MIN_VERSION})
-  endif()
   edgekit_cross_build(${mac}
-    TOOLCHAIN ${arch}-apple-macos.cmake SUFFIX .mex${mac} ARCHIVE ${mac}
     NEEDS EDGEKIT_CLANGXX EDGEKIT_LD64_LLD EDGEKIT_LLVM_OTOOL EDGEKIT_LLVM_NM EDGEKIT_LLVM_OBJDUMP
     PACKAGES "clang, lld and llvm"
     CHECK ${binary_checks}/check-macos.sh ${EDGEKIT_LLVM_OTOOL} ${EDGEKIT_LLVM_NM}
-          ${EDGEKIT_LLVM_OBJDUMP} ${arch} ${min_version}
-    CONFIGURE -DEDGEKIT_MACOS_MIN_VERSION=${min_version})
+          ${EDGEKIT_LLVM_OBJDUMP} ${EDGEKIT_${mac}_PROCESSOR} ${EDGEKIT_${mac}_MIN_OS})
 endforeach()
 
 # 64-bit Arm Linux under qemu-user: the plain kernels on an Arm processor's
-# arithmetic, as on Apple silicon. The emulator takes the target's shared
-# libraries from the cross toolchain's folder.
-set(aarch64_runner "")
-if(EDGEKIT_AARCH64_CXX AND EDGEKIT_QEMU_AARCH64)
-  get_filename_component(aarch64_bin_dir ${EDGEKIT_AARCH64_CXX} DIRECTORY)
-  get_filename_component(aarch64_root ${aarch64_bin_dir}/../aarch64-linux-gnu ABSOLUTE)
-  set(aarch64_runner ${EDGEKIT_QEMU_AARCH64} -L ${aarch64_root})
-else()
-  message(STATUS "Cross build aarch64: not run here, no qemu-aarch64 (package qemu-user)")
-endif()
+# arithmetic, as on Apple silicon.
 edgekit_cross_build(aarch64
-  TOOLCHAIN aarch64-linux-gnu.cmake SUFFIX .mexa64
   NEEDS EDGEKIT_AARCH64_CXX EDGEKIT_AARCH64_OBJDUMP EDGEKIT_READELF
   PACKAGES "g++-aarch64-linux-gnu"
-  CHECK ${binary_checks}/check-linux.sh ${EDGEKIT_READELF} ${EDGEKIT_AARCH64_OBJDUMP} aarch64
-  RUNNER ${aarch64_runner} KERNEL_TESTS)
+  CHECK ${binary_checks}/check-linux.sh ${EDGEKIT_READELF} ${EDGEKIT_AARCH64_OBJDUMP}
+        ${EDGEKIT_aarch64_PROCESSOR})

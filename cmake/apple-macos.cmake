@@ -1,9 +1,8 @@
-# What both macOS toolchains share; the caller sets CMAKE_SYSTEM_PROCESSOR and
-# EDGEKIT_MACOS_MIN_VERSION first. Cross-built with clang and lld's Mach-O
+# What both macOS toolchains share; the caller sets the platform
+# (edgekit_toolchain_platform) first. Cross-built with clang and lld's Mach-O
 # linker (ld64.lld), without a macOS SDK: the modules need only a few C
 # declarations, which host/macos/include gives, and link the host and system
 # libraries through the text stubs in host/macos/.
-set(CMAKE_SYSTEM_NAME Darwin)
 set(CMAKE_OSX_ARCHITECTURES ${CMAKE_SYSTEM_PROCESSOR} CACHE STRING "")
 set(CMAKE_OSX_DEPLOYMENT_TARGET ${EDGEKIT_MACOS_MIN_VERSION} CACHE STRING "")
 # No SDK: keep CMake from asking xcrun for one.

@@ -1,10 +1,9 @@
-# What both mingw-w64 toolchains share; the caller sets CMAKE_SYSTEM_PROCESSOR,
-# EDGEKIT_MINGW_PREFIX and EDGEKIT_MINGW_THREADS (which of Debian's two
-# builds of the compilers, win32 or posix threads) first. The modules are DLLs that import the host's
-# libmx.dll and libmex.dll and carry the toolchain's runtime inside (-static,
-# in mex/), so no mingw DLL is needed at run time; so do the test programs,
-# which run under Wine, where there is none either.
-set(CMAKE_SYSTEM_NAME Windows)
+# What both mingw-w64 toolchains share; the caller sets the platform,
+# EDGEKIT_MINGW_PREFIX and EDGEKIT_MINGW_THREADS (which of Debian's two builds
+# of the compilers, win32 or posix threads) first. The modules are DLLs that
+# import the host's libmx.dll and libmex.dll and carry the toolchain's runtime
+# inside (-static, in mex/), so no mingw DLL is needed at run time; so do the
+# test programs, which run under Wine, where there is none either.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 set(mingw_tools ${EDGEKIT_MINGW_PREFIX})

@@ -1,13 +1,15 @@
-function check_package (archive, modules, functions)
+function check_package (archive, modules, functions, untested)
   % Installs the package archive with pkg into a temporary prefix (never the
   % user's or the system's package list) and checks what a user of it sees:
   % pkg install prints nothing; pkg describe works and lists MODULES (the
   % build's module list) and FUNCTIONS (its plain MATLAB-language ones);
   % each module is the package's compiled module and answers its valid call
   % from the contract table (contract_calls), each function is the
-  % package's file and answers a call, and each has its help; help edgekit
-  % prints the folder's help; test <name> and pkg test run every function's
-  % tests and they pass; demo bisample and demo profcost run without a
+  % package's file and answers a call (edgekitcheck's: it passes on the
+  % installed modules), and each has its help; help edgekit prints the
+  % folder's help; test <name> and pkg test run every function's tests but
+  % those of UNTESTED (the generated functions, which have none), and they
+  % pass; demo bisample and demo profcost run without a
   % display and leave no file behind; the example in the package's examples
   % folder fits its contour and writes its picture; pkg unload removes them
   % all, the folder's help too. Exits non-zero on any failure, for ctest.
@@ -72,6 +74,7 @@ function check_package (archive, modules, functions)
     calls = [{module_calls.name}', num2cell(repmat (3, numel (module_calls), 1)), ...
              {module_calls.inputs}', {module_calls.result}'];
     calls(end+1,:) = {"profilexy", 2, {[1 3], [1 1], [0 2], false}, [1 1; 3 3]};
+    calls(end+1,:) = {"edgekitcheck", 2, {}, true};
     if (! isequal (sort (calls(:,1))', sort (named)))
       problems{end+1} = "the calls here are not one per function of the package";
     end
@@ -152,11 +155,12 @@ function check_package (archive, modules, functions)
     % Each function's tests, as test <name> runs them, then pkg test over the
     % installed package, which has to run the same tests and pass them all.
     total = 0;
-    for k = 1:numel (named)
-      [passed, count] = test (named{k}, "quiet", stdout);
-      printf ("test %s: %d of %d passed\n", named{k}, passed, count);
+    tested = setdiff (named, untested);
+    for k = 1:numel (tested)
+      [passed, count] = test (tested{k}, "quiet", stdout);
+      printf ("test %s: %d of %d passed\n", tested{k}, passed, count);
       if (count == 0 || passed != count)
-        problems{end+1} = sprintf ("test %s: %d of %d passed", named{k}, passed, count);
+        problems{end+1} = sprintf ("test %s: %d of %d passed", tested{k}, passed, count);
       end
       total += count;
     end
@@ -170,9 +174,10 @@ function check_package (archive, modules, functions)
         || summary.PASS != total || summary.FAIL != 0)
       problems{end+1} = sprintf ("pkg test did not pass the %d tests of the functions", total);
     end
-    % The .m files without tests: the folder's help and the examples alone.
-    untested = regexp (shown, '(\d+) \(of \d+\) \.m files have no tests', "tokens", "once");
-    if (isempty (untested) || str2double (untested{1}) != 1 + numel (example_files))
+    % The .m files without tests: the folder's help, the examples and the
+    % generated functions alone.
+    counted = regexp (shown, '(\d+) \(of \d+\) \.m files have no tests', "tokens", "once");
+    if (isempty (counted) || str2double (counted{1}) != 1 + numel (example_files) + numel (untested))
       problems{end+1} = "pkg test found a function without tests";
     end
 

@@ -3,11 +3,11 @@
 # nothing else, import libmx.dll and libmex.dll (only functions their
 # definition files list) and otherwise system DLLs alone, no toolchain
 # runtime, and hold no fused multiply-add. Per machine:
-#   i386    the entry under both names, _mexFunction and mexFunction, at one
+#   x86     the entry under both names, _mexFunction and mexFunction, at one
 #           address; x87 arithmetic only, no SSE arithmetic;
-#   x86-64  the entry as mexFunction alone; no aligned 32- or 64-byte vector
+#   x86_64  the entry as mexFunction alone; no aligned 32- or 64-byte vector
 #           move, which faults on the 16-byte aligned stack of 64-bit Windows.
-#   check-windows.sh <objdump> <i386|x86-64> <host-def-dir> <module-dir> <suffix> <module>...
+#   check-windows.sh <objdump> <x86|x86_64> <host-def-dir> <module-dir> <suffix> <module>...
 set -u
 . "$(dirname "$0")/checks.sh"
 objdump=$1
@@ -17,12 +17,12 @@ dir=$4
 suffix=$5
 shift 5
 case $machine in
-  i386)
+  x86)
     format=pei-i386
     magic="010b	(PE32)"
     expected_exports="_mexFunction mexFunction "
     ;;
-  x86-64)
+  x86_64)
     format=pei-x86-64
     magic="020b	(PE32+)"
     expected_exports="mexFunction "
@@ -71,7 +71,7 @@ check_module() {
   code=$("$objdump" -d --no-show-raw-insn "$file")
   fma=$(grep -Ec "$(fma_pattern "$machine")" <<<"$code")
   [ "$fma" -eq 0 ] || problems+=" $fma fused multiply-add instructions;"
-  if [ "$machine" = i386 ]; then
+  if [ "$machine" = x86 ]; then
     sse=$(grep -Ec '\s(add|sub|mul|div|sqrt|min|max)[sp][sd]\s|\scvt|\sucomis|\scomis' <<<"$code")
     [ "$sse" -eq 0 ] || problems+=" $sse SSE arithmetic instructions;"
     x87=$(grep -Ec '\sf(add|sub|mul)' <<<"$code")

@@ -34,7 +34,7 @@ check_each_module() {
 #   and SVE's fmad, fmsb, fnmad, fnmsb.
 fma_pattern() {
   case $1 in
-    i386 | x86-64 | x86_64) echo '\svf(n)?m(add|sub)' ;;
+    x86 | x86_64) echo '\svf(n)?m(add|sub)' ;;
     arm64 | aarch64) echo '\s(fn?m(add|sub|ad|sb)|fml[as])\s' ;;
     *) echo "fma_pattern: unknown architecture $1" >&2; return 1 ;;
   esac

@@ -31,6 +31,13 @@ enum Expectation {
   signallingNaN,          // a signalling NaN passes through: quiet on x87
 };
 
+// The bound of a sample at 64-bit x87 precision, in units of 2^-53 relative to
+// the sum of its terms' magnitudes (sum of w * |v|). Per term: the weight's
+// rounding, the product's, and the partial sum's rounding to double at each
+// of the (at most four) additions, in each build: 2 * (1 + 1 + 4) = 12 (a
+// little less in practice; precision_compare prints the worst case seen).
+const double sampleBoundUnits = 12;
+
 // Two-dimensional double inputs.
 struct Matrix {
   int rows = 0;

@@ -37,11 +37,6 @@ namespace {
 using precision::Case;
 using precision::Matrix;
 
-// Per term: the weight's rounding, the product's, and the partial sum's
-// rounding to double at each of the (at most four) additions, in each build:
-// 2 * (1 + 1 + 4) = 12 units of 2^-53 relative to the sum of the terms'
-// magnitudes (a little less in practice; the worst case seen is printed).
-const double sampleBoundUnits = 12;
 const double unit = std::ldexp(1.0, -53);
 
 struct Output {
@@ -179,7 +174,8 @@ void compareSamples(const Case &c, const Output &w64, Tally &tally, Figures &fig
     const double difference = std::fabs(got - linux);
     const double units =
         magnitude > 0 ? difference / (unit * magnitude) : (difference > 0 ? 1e300 : 0);
-    tally.expect(units <= sampleBoundUnits, where + ": beyond the bound, " + std::to_string(units));
+    tally.expect(units <= precision::sampleBoundUnits,
+                 where + ": beyond the bound, " + std::to_string(units));
     ++figures.samplesCompared;
     if (got != linux) {
       ++figures.samplesDiffering;
@@ -223,7 +219,7 @@ void compareProfiles(const Case &c, const Output &linuxOut, const Output &w64, T
       double magnitude = 0;
       s64[j] = modelSample64(image, x.values[k], y.values[k], &magnitude);
       s53[j] = plainSample(image, x.values[k], y.values[k]);
-      bounds[j] = sampleBoundUnits * unit * magnitude;
+      bounds[j] = precision::sampleBoundUnits * unit * magnitude;
     }
     const int model = pickPosition(s64, n, modelResponse64);
     const int linux = pickPosition(s53, n, edgeResponse);
@@ -369,7 +365,7 @@ int main(int argc, char **argv) {
       "Linux: %ld\n",
       cases.size(), figures.samplesCompared, figures.samplesDiffering);
   std::printf("bound: %.0f * 2^-53 * sum of w*|v|; worst seen: %.3f * 2^-53 * sum of w*|v|\n",
-              sampleBoundUnits, figures.worstUnits);
+              precision::sampleBoundUnits, figures.worstUnits);
   std::printf("  at %s\n", figures.worstWhere.c_str());
   std::printf(
       "profcost profiles: %ld, with two best responses within the bound: %ld, picks "

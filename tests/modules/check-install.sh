@@ -31,4 +31,6 @@ for module in "$@"; do
   cmp -s "$prefix/edgekit/$module$suffix" "$built/$module$suffix" ||
     { echo "FAIL: the installed $module$suffix is not the built module"; exit 1; }
 done
+cmp -s "$prefix/edgekit/edgekitcheck.m" "$built/edgekitcheck.m" ||
+  { echo "FAIL: the installed edgekitcheck.m is not the built one"; exit 1; }
 echo "PASS"
