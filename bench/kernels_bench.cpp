@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -264,21 +265,21 @@ void benchClampStream(benchmark::State &state, std::int32_t pairs) {
   setPointCounters(state, pairs);
 }
 
-// Eight profiles of 51 points, 0.5 apart, straight across a soft edge in a
-// 512 x 512 image, the way an edge fit calls profcost.
+// Profiles of 51 points, 0.5 apart, straight across a soft edge in a
+// 512 x 512 image, the way an edge fit calls profcost: eight for the
+// profcost rows, and a whole contour's worth for the profiles rows.
 struct ProfileCase {
+  std::int32_t profiles = 0;
   std::vector<double> image, x, y, positions;
   double ref[1] = {0.0};
 };
 
 const std::int32_t profileImageSize = 512;
-const std::int32_t profiles = maxProfiles, samplesPerProfile = maxProfileSamples;
+const std::int32_t samplesPerProfile = maxProfileSamples;
 
-ProfileCase &profileCase() {
-  static ProfileCase data;
-  if (!data.image.empty()) {
-    return data;
-  }
+ProfileCase makeProfileCase(std::int32_t profiles) {
+  ProfileCase data;
+  data.profiles = profiles;
   const std::int32_t n = profileImageSize;
   // An edge through the centre, tilted by about 11 degrees, blurred over a
   // few pixels.
@@ -292,9 +293,11 @@ ProfileCase &profileCase() {
   }
   data.x.resize(profiles * samplesPerProfile);
   data.y.resize(profiles * samplesPerProfile);
+  // Profiles spaced along 160 pixels of the edge (20 apart for eight), each
+  // centred on it.
+  const double spacing = 160.0 / profiles;
   for (std::int32_t q = 0; q < profiles; ++q) {
-    // Profiles spaced along the edge, each centred on it.
-    const double along = (q - 3.5) * 20.0;
+    const double along = (q - (profiles - 1) / 2.0) * spacing;
     const double startX = centre - normalY * along, startY = centre + normalX * along;
     for (std::int32_t j = 0; j < samplesPerProfile; ++j) {
       const double t = (j - 25) * 0.5;
@@ -310,22 +313,42 @@ ProfileCase &profileCase() {
   return data;
 }
 
-void benchProfileOurs(benchmark::State &state, KernelPath path) {
+const ProfileCase &profileCase(std::int32_t profiles) {
+  static const ProfileCase cases[] = {makeProfileCase(maxProfiles), makeProfileCase(48),
+                                      makeProfileCase(200)};
+  for (const ProfileCase &c : cases) {
+    if (c.profiles == profiles) {
+      return c;
+    }
+  }
+  std::abort();
+}
+
+// profcost's kernel on the case of that many profiles, with the picks and
+// their positions asked for as a fit asks for them.
+void benchProfileOurs(benchmark::State &state, KernelPath path, std::int32_t profiles) {
   if (!kernelPathAvailable(path)) {
     state.SkipWithError("path not available on this processor");
     return;
   }
-  ProfileCase &data = profileCase();
+  const ProfileCase &data = profileCase(profiles);
   const MatrixView x = {profiles, samplesPerProfile, data.x.data()};
   const MatrixView image = {profileImageSize, profileImageSize, data.image.data()};
+  std::vector<double> picks(profiles > maxProfiles ? profiles : maxProfiles);
+  std::vector<double> at(picks.size());
   for (auto _ : state) {
-    double picks[maxProfiles] = {};
-    double cost =
-        profileEdgeCostOn(path, x, data.y.data(), data.positions.data(), data.ref, image, picks);
+    std::fill(picks.begin(), picks.end(), 0.0);
+    std::fill(at.begin(), at.end(), 0.0);
+    double cost = profileEdgeCostOn(path, x, data.y.data(), data.positions.data(), data.ref, image,
+                                    picks.data(), at.data());
     benchmark::DoNotOptimize(cost);
-    benchmark::DoNotOptimize(picks);
+    benchmark::DoNotOptimize(picks.data());
+    benchmark::DoNotOptimize(at.data());
   }
   setPointCounters(state, profiles * samplesPerProfile);
+  state.counters["us_per_profile"] = benchmark::Counter(
+      static_cast<double>(profiles) * 1e-6,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Every path this build has, the plain one first (the loop of the rule, one
@@ -397,7 +420,15 @@ void registerAll() {
   }
   for (const KernelPath path : allPaths()) {
     benchmark::RegisterBenchmark((std::string("profcost/") + kernelPathName(path)).c_str(),
-                                 benchProfileOurs, path)
+                                 benchProfileOurs, path, maxProfiles)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+  }
+  // The kernel's time per profile as the contour grows, on the dispatch path.
+  for (const std::int32_t profiles : {maxProfiles, 48, 200}) {
+    benchmark::RegisterBenchmark(
+        ("profiles/" + std::to_string(profiles) + "/" + kernelPathName(bestKernelPath())).c_str(),
+        benchProfileOurs, bestKernelPath(), profiles)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
   }

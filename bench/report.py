@@ -29,6 +29,7 @@ def kernel_medians(path):
             "ns_per_pt": run["ns_per_pt"] * 1e9,
             "us_per_call": run["real_time"] if run["time_unit"] == "us" else None,
             "max_abs_err": run.get("max_abs_err"),
+            "us_per_profile": run.get("us_per_profile"),
         }
     return data.get("context", {}), medians
 
@@ -98,6 +99,15 @@ def print_kernel_tables(context, medians, best):
         if m:
             print(f"| {s} | {fmt(m['us_per_call'])} | {fmt(m['ns_per_pt'])} |")
     print()
+    counts = sorted({k[1] for k in medians if k[0] == "profiles"}, key=int)
+    if counts:
+        print(f"| profcost kernel, M × 51 points on 512² (`{best}`) | µs per call | µs per profile |")
+        print("|---:|---:|---:|")
+        for count in counts:
+            m = medians.get(("profiles", count, best))
+            if m:
+                print(f"| {count} | {fmt(m['us_per_call'])} | {fmt(m['us_per_profile'], 3)} |")
+        print()
 
 
 def print_octave_table(octave):
@@ -137,6 +147,9 @@ def ratio_rows(medians, octave, best):
         ("Octave, grid 10⁶: bisample ÷ copy-through", ratio(o("bisample grid 1e6", "bisample"), o("bisample grid 1e6", "copythrough")), "≤ 1.5", lambda r: r <= 1.5),
         ("Octave, 10⁶ pairs: min(max()) ÷ limitxy", ratio(o("limitxy 1e6", "min(max())"), o("limitxy 1e6", "limitxy")), "≥ 2", lambda r: r >= 2),
         ("Octave: profcost ÷ trivial MEX", ratio(o("profcost 8x51", "profcost"), o("profcost 8x51", "trivialcost")), "≤ 1.3", lambda r: r <= 1.3),
+    ] + [
+        (f"Octave, {case}: one call ÷ groups of 8", ratio(o(case, "one call"), o(case, "groups of 8")), "≤ 0.3", lambda r: r <= 0.3)
+        for case in ["fit iteration 48", "fit iteration 200", "profcost 48x41", "profcost 200x41"]
     ]
 
 

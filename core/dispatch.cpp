@@ -143,13 +143,13 @@ void clampCoordinateArraysOn(KernelPath path, MatrixView x, const double *y, dou
 
 double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
                          const double *positionValues, const double *ref, ImageView image,
-                         double *picks) {
+                         double *picks, double *pickPositions) {
   const PathKernels &kernels = kernelsOf(path);
   if (kernels.pickEdges == nullptr) {
-    return profileEdgeCostPlain(x, y, positionValues, ref, image, picks);
+    return profileEdgeCostPlain(x, y, positionValues, ref, image, picks, pickPositions);
   }
-  return profileEdgeCostSampledFirst(x, y, positionValues, ref, image, picks, kernels.samplePoints,
-                                     kernels.pickEdges);
+  return profileEdgeCostSampledFirst(x, y, positionValues, ref, image, picks, pickPositions,
+                                     kernels.samplePoints, kernels.pickEdges);
 }
 
 void sampleBilinearPoints(ImageView image, const double *x, const double *y, std::int32_t count,
@@ -163,8 +163,9 @@ void clampCoordinateArrays(MatrixView x, const double *y, double upperX, double 
 }
 
 double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
-                       const double *ref, ImageView image, double *picks) {
-  return profileEdgeCostOn(bestKernelPath(), x, y, positionValues, ref, image, picks);
+                       const double *ref, ImageView image, double *picks, double *pickPositions) {
+  return profileEdgeCostOn(bestKernelPath(), x, y, positionValues, ref, image, picks,
+                           pickPositions);
 }
 
 }  // namespace edgekit

@@ -46,22 +46,27 @@ void sampleBilinearPointsPlain(ImageView image, const double *x, const double *y
 void clampCoordinateArraysPlain(MatrixView x, const double *y, double upperX, double upperY,
                                 double *clampedX, double *clampedY);
 
-// Samples every point of every profile with samplePoints, then picks each
-// profile's edge with pickEdges from those samples (sample j of profile q at
-// q + j * x.rows) and returns the cost. Same results as the plain form,
-// which rates each profile as soon as it is sampled: sampling is pure.
+// The profiles are rated in blocks of at most maxProfiles, in order, each
+// block completely before the next; a block's picks and pick positions (1-based,
+// as doubles) go into arrays of maxProfiles that start as the caller's slots.
+// The plain form rates each profile of a block as soon as it is sampled; the
+// sampled-first form samples every point of the block with samplePoints, then
+// picks each profile's edge with pickEdges from those samples (sample j of
+// profile k of the block at k + j * profiles). Same results: sampling is pure.
 using SamplePoints = void (*)(ImageView image, const double *x, const double *y, std::int32_t count,
                               double *samples);
 using PickEdges = void (*)(const double *samples, std::int32_t profiles, std::int32_t count,
-                           const double *positionValues, double *picks);
+                           const double *positionValues, double *picks, double *pickPositions);
 double profileEdgeCostPlain(MatrixView x, const double *y, const double *positionValues,
-                            const double *ref, ImageView image, double *picks);
+                            const double *ref, ImageView image, double *picks,
+                            double *pickPositions);
 double profileEdgeCostSampledFirst(MatrixView x, const double *y, const double *positionValues,
                                    const double *ref, ImageView image, double *picks,
-                                   SamplePoints samplePoints, PickEdges pickEdges);
+                                   double *pickPositions, SamplePoints samplePoints,
+                                   PickEdges pickEdges);
 // pickEdge for each profile in turn.
 void pickEdgesOneByOne(const double *samples, std::int32_t profiles, std::int32_t count,
-                       const double *positionValues, double *picks);
+                       const double *positionValues, double *picks, double *pickPositions);
 
 #if EDGEKIT_HAVE_X86_64_PATHS
 // Double, single and uint8 images on the vector lanes, the other classes on
@@ -78,7 +83,7 @@ void clampCoordinateArraysAvx2(MatrixView x, const double *y, double upperX, dou
                                double *clampedX, double *clampedY);
 // pickEdgesOneByOne on four profiles at once.
 void pickEdgesAvx2(const double *samples, std::int32_t profiles, std::int32_t count,
-                   const double *positionValues, double *picks);
+                   const double *positionValues, double *picks, double *pickPositions);
 #endif
 
 }  // namespace edgekit

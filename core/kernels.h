@@ -64,7 +64,10 @@ inline ImageView imageOf(MatrixView matrix) {
   return ImageView{matrix.rows, matrix.cols, matrix.data, imageDouble};
 }
 
+// The picks array holds at least maxProfiles rows, however few profiles there
+// are; the profiles are rated that many at a time in fixed working storage.
 constexpr int maxProfiles = 8;
+// Samples per profile: the working storage of one profile.
 constexpr int maxProfileSamples = 51;
 
 // Bilinear sample of image at column coordinate x and row coordinate y, both
@@ -105,23 +108,29 @@ double edgeResponse(const double *samples, int position);
 
 // Searches positions 3 .. count - 4 for the first strict maximum of the
 // response above 0 (NaN responses are passed over) and, if there is one, sets
-// *pick to positionValues[that position]; otherwise leaves *pick alone.
+// *pick to positionValues[that position] and returns that position (from 0);
+// otherwise leaves *pick alone and returns -1.
 // Needs count <= maxProfileSamples and, when count >= 7, count - 3 elements in
 // positionValues.
-void pickEdge(const double *samples, int count, const double *positionValues, double *pick);
+int pickEdge(const double *samples, int count, const double *positionValues, double *pick);
 
 // Samples each of the x.rows profiles (row q of x and the same storage
 // positions of y) with sampleBilinear, picks its edge into picks[q] and returns
-// sum over q < x.rows of (picks[q] - ref[0])^2. picks holds maxProfiles
-// zero-filled doubles; rows past x.rows are never written.
-// Needs x.rows <= maxProfiles, x.cols <= maxProfileSamples, x.rows * x.cols
-// elements in y, x.cols - 3 in positionValues when x.cols >= 7, and one in ref
-// when x.rows >= 1.
+// sum over q < x.rows of (picks[q] - ref[0])^2, in profile order. picks holds
+// max(maxProfiles, x.rows) zero-filled doubles, or is null when only the cost
+// is wanted (a profile without a pick then counts as 0); rows past x.rows are
+// never written. pickPositions, when not null, is laid out like picks and
+// receives the 1-based sample position of each pick, where there is one.
+// Needs x.cols <= maxProfileSamples, x.rows * x.cols elements in y,
+// x.cols - 3 in positionValues when x.cols >= 7, and one in ref when
+// x.rows >= 1.
 double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
-                       const double *ref, ImageView image, double *picks);
+                       const double *ref, ImageView image, double *picks,
+                       double *pickPositions = nullptr);
 inline double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
-                              const double *ref, MatrixView image, double *picks) {
-  return profileEdgeCost(x, y, positionValues, ref, imageOf(image), picks);
+                              const double *ref, MatrixView image, double *picks,
+                              double *pickPositions = nullptr) {
+  return profileEdgeCost(x, y, positionValues, ref, imageOf(image), picks, pickPositions);
 }
 
 // Instruction-set paths of the array kernels (sampleBilinearPoints,
@@ -152,7 +161,7 @@ void clampCoordinateArraysOn(KernelPath path, MatrixView x, const double *y, dou
                              double upperY, double *clampedX, double *clampedY);
 double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
                          const double *positionValues, const double *ref, ImageView image,
-                         double *picks);
+                         double *picks, double *pickPositions = nullptr);
 
 inline void sampleBilinearPointsOn(KernelPath path, MatrixView image, const double *x,
                                    const double *y, std::int32_t count, double *samples) {
@@ -160,8 +169,8 @@ inline void sampleBilinearPointsOn(KernelPath path, MatrixView image, const doub
 }
 inline double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
                                 const double *positionValues, const double *ref, MatrixView image,
-                                double *picks) {
-  return profileEdgeCostOn(path, x, y, positionValues, ref, imageOf(image), picks);
+                                double *picks, double *pickPositions = nullptr) {
+  return profileEdgeCostOn(path, x, y, positionValues, ref, imageOf(image), picks, pickPositions);
 }
 
 }  // namespace edgekit

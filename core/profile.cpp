@@ -13,8 +13,9 @@ double edgeResponse(const double *samples, int position) {
   return std::fabs(difference);
 }
 
-void pickEdge(const double *samples, int count, const double *positionValues, double *pick) {
+int pickEdge(const double *samples, int count, const double *positionValues, double *pick) {
   double best = 0.0;
+  int picked = -1;
   // Three positions at each end stay out of the search, so the first and the
   // last sample never influence a pick.
   for (int i = 3; i <= count - 4; ++i) {
@@ -23,14 +24,17 @@ void pickEdge(const double *samples, int count, const double *positionValues, do
     if (response > best) {
       best = response;
       *pick = positionValues[i];
+      picked = i;
     }
   }
+  return picked;
 }
 
 namespace {
 
-double costOfPicks(std::int32_t profiles, const double *ref, const double *picks) {
-  double cost = 0.0;
+// cost + sum over q < profiles of (picks[q] - ref)^2, one term at a time in
+// order, so a cost carried from block to block has the bits of one sum.
+double addCostOfPicks(double cost, std::int32_t profiles, const double *ref, const double *picks) {
   for (std::int32_t q = 0; q < profiles; ++q) {
     double deviation = picks[q] - ref[0];
     EDGEKIT_ROUND_TO_DOUBLE(deviation);
@@ -40,46 +44,112 @@ double costOfPicks(std::int32_t profiles, const double *ref, const double *picks
   return cost;
 }
 
+// Runs rateBlock(first, profiles, blockPicks, blockPositions) on the profiles
+// maxProfiles at a time, in order, and sums the cost: the working storage
+// stays fixed whatever the number of profiles, and a block's slots start as
+// the caller's (0 where the caller keeps none), so a profile without a pick
+// leaves its slot as it was.
+template <class RateBlock>
+double costInBlocks(std::int32_t profiles, const double *ref, double *picks, double *pickPositions,
+                    RateBlock rateBlock) {
+  // Copied from rather than filled with zeros, which the compilers for
+  // macOS make a call to bzero, a function the modules do not link.
+  static const double noSlots[maxProfiles] = {};
+  double cost = 0.0;
+  for (std::int32_t first = 0; first < profiles; first += maxProfiles) {
+    const std::int32_t count = profiles - first < maxProfiles ? profiles - first : maxProfiles;
+    const double *picksFrom = picks != nullptr ? picks + first : noSlots;
+    const double *positionsFrom = pickPositions != nullptr ? pickPositions + first : noSlots;
+    double blockPicks[maxProfiles], blockPositions[maxProfiles];
+    for (std::int32_t k = 0; k < count; ++k) {
+      blockPicks[k] = picksFrom[k];
+      blockPositions[k] = positionsFrom[k];
+    }
+    rateBlock(first, count, blockPicks, blockPositions);
+    cost = addCostOfPicks(cost, count, ref, blockPicks);
+    for (std::int32_t k = 0; k < count; ++k) {
+      if (picks != nullptr) {
+        picks[first + k] = blockPicks[k];
+      }
+      if (pickPositions != nullptr) {
+        pickPositions[first + k] = blockPositions[k];
+      }
+    }
+  }
+  return cost;
+}
+
+// The points of profiles first .. first + count - 1, sample j of profile k of
+// the block at k + j * count.
+void gatherBlock(MatrixView x, const double *y, std::int32_t first, std::int32_t count,
+                 double *blockX, double *blockY) {
+  for (std::int32_t j = 0; j < x.cols; ++j) {
+    for (std::int32_t k = 0; k < count; ++k) {
+      const std::int32_t position = first + k + j * x.rows;
+      blockX[k + j * count] = x.data[position];
+      blockY[k + j * count] = y[position];
+    }
+  }
+}
+
 }  // namespace
 
 double profileEdgeCostPlain(MatrixView x, const double *y, const double *positionValues,
-                            const double *ref, ImageView image, double *picks) {
-  double profileX[maxProfileSamples], profileY[maxProfileSamples];
-  double samples[maxProfileSamples];
-  for (std::int32_t q = 0; q < x.rows; ++q) {
-    for (std::int32_t j = 0; j < x.cols; ++j) {
-      const std::int32_t position = q + j * x.rows;
-      profileX[j] = x.data[position];
-      profileY[j] = y[position];
-    }
-    sampleBilinearPointsPlain(image, profileX, profileY, x.cols, samples);
-    pickEdge(samples, x.cols, positionValues, &picks[q]);
-  }
-  return costOfPicks(x.rows, ref, picks);
+                            const double *ref, ImageView image, double *picks,
+                            double *pickPositions) {
+  return costInBlocks(
+      x.rows, ref, picks, pickPositions,
+      [&](std::int32_t first, std::int32_t count, double *blockPicks, double *blockPositions) {
+        double profileX[maxProfileSamples], profileY[maxProfileSamples];
+        double samples[maxProfileSamples];
+        for (std::int32_t k = 0; k < count; ++k) {
+          gatherBlock(x, y, first + k, 1, profileX, profileY);
+          sampleBilinearPointsPlain(image, profileX, profileY, x.cols, samples);
+          const int at = pickEdge(samples, x.cols, positionValues, &blockPicks[k]);
+          if (at >= 0) {
+            blockPositions[k] = at + 1.0;
+          }
+        }
+      });
 }
 
 void pickEdgesOneByOne(const double *samples, std::int32_t profiles, std::int32_t count,
-                       const double *positionValues, double *picks) {
+                       const double *positionValues, double *picks, double *pickPositions) {
   double profile[maxProfileSamples];
   for (std::int32_t q = 0; q < profiles; ++q) {
     for (std::int32_t j = 0; j < count; ++j) {
       profile[j] = samples[q + j * profiles];
     }
-    pickEdge(profile, count, positionValues, &picks[q]);
+    const int at = pickEdge(profile, count, positionValues, &picks[q]);
+    if (at >= 0) {
+      pickPositions[q] = at + 1.0;
+    }
   }
 }
 
 double profileEdgeCostSampledFirst(MatrixView x, const double *y, const double *positionValues,
                                    const double *ref, ImageView image, double *picks,
-                                   SamplePoints samplePoints, PickEdges pickEdges) {
-  // Every point of every profile in storage order, many at a time.
-  double samples[maxProfiles * maxProfileSamples];
-  const std::int32_t points = x.rows * x.cols;
-  if (points > 0) {
-    samplePoints(image, x.data, y, points, samples);
-  }
-  pickEdges(samples, x.rows, x.cols, positionValues, picks);
-  return costOfPicks(x.rows, ref, picks);
+                                   double *pickPositions, SamplePoints samplePoints,
+                                   PickEdges pickEdges) {
+  return costInBlocks(
+      x.rows, ref, picks, pickPositions,
+      [&](std::int32_t first, std::int32_t count, double *blockPicks, double *blockPositions) {
+        // Every point of the block in the block's storage order, many at a
+        // time. With one block that is X's and Y's own order.
+        double blockX[maxProfiles * maxProfileSamples], blockY[maxProfiles * maxProfileSamples];
+        double samples[maxProfiles * maxProfileSamples];
+        const double *pointsX = x.data, *pointsY = y;
+        if (count != x.rows) {
+          gatherBlock(x, y, first, count, blockX, blockY);
+          pointsX = blockX;
+          pointsY = blockY;
+        }
+        const std::int32_t points = count * x.cols;
+        if (points > 0) {
+          samplePoints(image, pointsX, pointsY, points, samples);
+        }
+        pickEdges(samples, count, x.cols, positionValues, blockPicks, blockPositions);
+      });
 }
 
 }  // namespace edgekit

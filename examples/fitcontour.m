@@ -56,19 +56,11 @@ fprintf('iteration  rms move  rms distance from the border (pixels)\n');
 for it = 1:iterations
   [X, Y] = profilexy(cx, cy, offsets, true);
   [X, Y] = limitxy(X, Y, cols, rows);
-  % profcost takes up to 8 profiles a call: the contour in groups of 8.
-  picks = zeros(m, 1);
-  for g = 1:8:m
-    q = g:min(g + 7, m);
-    [cost, group] = profcost(X(q, :), Y(q, :), offsets, 0, I); %#ok<ASGLU>
-    picks(q) = group(1:numel(q));
-  end
+  % The whole contour in one call; AT is the point of each profile's pick.
+  [cost, picks, at] = profcost(X, Y, offsets, 0, I); %#ok<ASGLU>
   % A landmark moves to the point of its profile at its pick. A profile
-  % with no edge picks 0, the landmark itself, and so leaves it in place.
-  at = zeros(m, 1);
-  for k = 1:m
-    at(k) = find(offsets == picks(k), 1);
-  end
+  % with no edge (AT = 0) stays at offset 0, the landmark itself.
+  at(at == 0) = find(offsets == 0, 1);
   j = sub2ind(size(X), (1:m)', at);
   nx = X(j);
   ny = Y(j);

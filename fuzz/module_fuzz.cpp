@@ -70,13 +70,14 @@ struct InputArray {
 };
 
 // Rows or columns: small counts, the profile limits and either side of them,
+// the profiles' blocks of 8 either side of a boundary, a whole contour's 200,
 // and counts beyond 32-bit positions.
 std::uint64_t fuzzExtent(FuzzedDataProvider &input) {
   static const std::uint64_t large[] = {positionLimit, positionLimit + 1, UINT32_MAX,
                                         std::uint64_t(1) << 32, std::uint64_t(1) << 33};
   switch (input.ConsumeIntegralInRange(0, 15)) {
     case 10:
-      return input.PickValueInArray({6, 7, 8, 9, 50, 51, 52});
+      return input.PickValueInArray({6, 7, 8, 9, 16, 17, 50, 51, 52, 200});
     case 11:
     case 12:
       return input.ConsumeIntegralInRange(0, 60);
@@ -186,6 +187,19 @@ void requireOutputShape(const ModuleContract &module, std::size_t o,
   }
 }
 
+// Whether an output the module can give has more than `limit` elements.
+bool outputsBeyond(const ModuleContract &module, const std::vector<ArrayData> &in,
+                   std::uint64_t limit) {
+  for (std::size_t o = 0; o < module.outputs.size(); ++o) {
+    const std::uint64_t elements =
+        std::uint64_t(harness::outputRows(module, o, in)) * harness::outputColumns(module, o, in);
+    if (elements > limit) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The outputs of a call that succeeded hold what the rule gives.
 void requireOutputValues(const ModuleContract &module, int nlhs, const std::vector<ArrayData> &in,
                          mxArray *const *slots) {
@@ -282,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   const ModuleContract &module = thisModule();
   const int moduleInputs = static_cast<int>(module.inputs.size());
   const int nlhs =
-      input.ConsumeIntegralInRange(0, 31) == 0 ? -1 : input.ConsumeIntegralInRange(0, 3);
+      input.ConsumeIntegralInRange(0, 31) == 0 ? -1 : input.ConsumeIntegralInRange(0, 4);
   const int nrhs =
       input.ConsumeIntegralInRange(0, 7) == 0 ? input.ConsumeIntegralInRange(0, 7) : moduleInputs;
   const int liveBefore = testhostLiveArrays();
@@ -301,6 +315,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   std::vector<ArrayData> data;
   for (const InputArray &in : inputs) {
     data.push_back(in.data);
+  }
+  // A valid call whose outputs would be too large to allocate here (profcost
+  // on an M x 0 X of 2^31 - 1 rows: PICKS of M rows, and M profiles to rate)
+  // is not made: the work and the memory are the caller's, as asked for.
+  if (harness::expectedReasons(module, nlhs, data).empty() &&
+      outputsBeyond(module, data, allocationLimit)) {
+    for (const InputArray &in : inputs) {
+      if (in.owned) {
+        testhostDestroy(in.array);
+      }
+    }
+    return 0;
   }
   // Exactly nrhs input slots and max(nlhs, 1) output slots, then sentinels.
   constexpr std::size_t sentinels = 4;

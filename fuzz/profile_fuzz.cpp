@@ -1,11 +1,12 @@
 // The profile kernels, profileEdgeCost on every instruction-set path this
-// processor runs, within their limits (at most 8 profiles of at most 51
-// samples) on any image, points, P and R, with every array exactly sized:
-// Y of M * N, P of N - 3 (none below 7 samples), R of 1 (none without a
-// profile). Checks each response against the five-tap formula, each pick
-// against the first strict maximum above 0 (an element of P at a searched
-// position, or the untouched 0), the unused pick slots, and the cost against
-// the picks it was made of.
+// processor runs, within their limits (any number of profiles, here up to
+// several blocks of maxProfiles, of at most 51 samples) on any image, points,
+// P and R, with every array exactly sized: Y of M * N, P of N - 3 (none below
+// 7 samples), R of 1 (none without a profile). Checks each response against
+// the five-tap formula, each pick against the first strict maximum above 0
+// (an element of P at a searched position, or the untouched 0), its position,
+// the unused slots, and the cost against the picks it was made of, with and
+// without the picks and positions asked for.
 #include <cstddef>
 #include <cstdint>
 
@@ -37,14 +38,16 @@ void requireResponses(const double *samples, int count) {
   }
 }
 
-// The pick slot after pickEdge, from a slot holding `before`.
+// The pick slot after pickEdge, from a slot holding `before`, and the
+// position pickEdge returned.
 void requirePick(const double *samples, int count, const double *positionValues, double before,
-                 double pick) {
+                 double pick, int picked) {
   const int position = referencePickPosition(samples, count);
   const double expected = position < 0 ? before : positionValues[position];
   if (bitsOf(pick) != bitsOf(expected)) {
     fuzzFailure("pick", pick, expected);
   }
+  FUZZ_REQUIRE(picked == position, "pickEdge returns the position of its pick, or -1");
   FUZZ_REQUIRE(bitsOf(pick) == bitsOf(before) || isSearchedElementOfP(pick, positionValues, count),
                "a pick is an element of P at a searched position, or the slot is left alone");
 }
@@ -53,7 +56,8 @@ void requirePick(const double *samples, int count, const double *positionValues,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size) {
   FuzzedDataProvider input(bytes, size);
-  const int profiles = input.ConsumeIntegralInRange(0, maxProfiles);
+  // Up to three blocks and a part, so that every block boundary is crossed.
+  const int profiles = input.ConsumeIntegralInRange(0, 3 * maxProfiles + 1);
   const int count = input.ConsumeIntegralInRange(0, maxProfileSamples);
   const std::int32_t rows = input.ConsumeIntegralInRange(0, 8);
   const std::int32_t cols = input.ConsumeIntegralInRange(0, 8);
@@ -88,35 +92,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   requireResponses(direct.data(), count);
   const double before = fuzzElement(input);
   double pick = before;
-  pickEdge(direct.data(), count, positionValues.data(), &pick);
-  requirePick(direct.data(), count, positionValues.data(), before, pick);
+  const int picked = pickEdge(direct.data(), count, positionValues.data(), &pick);
+  requirePick(direct.data(), count, positionValues.data(), before, pick, picked);
 
   // The whole kernel, on each path (-1: the dispatching entry).
   const MatrixView xView = {profiles, count, x.data()};
   const MatrixView image = {rows, cols, pixels.data()};
   const ReferenceImage referenceImage = {rows, cols, pixels.data()};
-  double expectedPicks[maxProfiles];
+  const std::size_t slots = profiles > maxProfiles ? profiles : maxProfiles;
+  const ExactDoubles expectedPicks = exactDoubles(slots);
+  const ExactDoubles expectedPositions = exactDoubles(slots);
   const double expectedCost =
       referenceEdgeCost(x.data(), y.data(), profiles, count, positionValues.data(), ref.data(),
-                        referenceImage, expectedPicks);
+                        referenceImage, expectedPicks.data(), expectedPositions.data());
+  // Whether the picks and their positions are asked for: 0 neither, 1 the
+  // picks, 2 both.
+  const int wanted = input.ConsumeIntegralInRange(0, 2);
   for (int path = -1; path < kernelPathCount; ++path) {
     if (path >= 0 && !kernelPathAvailable(static_cast<KernelPath>(path))) {
       continue;
     }
-    const ExactDoubles picks = exactDoubles(maxProfiles);
-    const double cost =
-        path < 0 ? profileEdgeCost(xView, y.data(), positionValues.data(), ref.data(), image,
-                                   picks.data())
-                 : profileEdgeCostOn(static_cast<KernelPath>(path), xView, y.data(),
-                                     positionValues.data(), ref.data(), image, picks.data());
-    for (int q = 0; q < maxProfiles; ++q) {
-      if (bitsOf(picks[q]) != bitsOf(expectedPicks[q])) {
-        fuzzFailure(q < profiles ? "pick of a profile" : "pick slot past the profiles", picks[q],
+    const ExactDoubles picks = exactDoubles(slots);
+    const ExactDoubles positions = exactDoubles(slots);
+    double *picksOut = wanted >= 1 ? picks.data() : nullptr;
+    double *positionsOut = wanted >= 2 ? positions.data() : nullptr;
+    const double cost = path < 0 ? profileEdgeCost(xView, y.data(), positionValues.data(),
+                                                   ref.data(), image, picksOut, positionsOut)
+                                 : profileEdgeCostOn(static_cast<KernelPath>(path), xView, y.data(),
+                                                     positionValues.data(), ref.data(), image,
+                                                     picksOut, positionsOut);
+    for (std::size_t q = 0; q < slots; ++q) {
+      const bool ofAProfile = q < static_cast<std::size_t>(profiles);
+      if (wanted >= 1 && bitsOf(picks[q]) != bitsOf(expectedPicks[q])) {
+        fuzzFailure(ofAProfile ? "pick of a profile" : "pick slot past the profiles", picks[q],
                     expectedPicks[q]);
       }
       FUZZ_REQUIRE(
           bitsOf(picks[q]) == 0 || isSearchedElementOfP(picks[q], positionValues.data(), count),
           "a pick is an element of P at a searched position, or +0.0");
+      if (wanted >= 2 && bitsOf(positions[q]) != bitsOf(expectedPositions[q])) {
+        fuzzFailure(ofAProfile ? "pick position of a profile" : "position slot past the profiles",
+                    positions[q], expectedPositions[q]);
+      }
+      FUZZ_REQUIRE(positions[q] == 0 ||
+                       (positions[q] >= 4 && positions[q] <= count - 3 &&
+                        bitsOf(positionValues[static_cast<std::size_t>(positions[q] - 1)]) ==
+                            bitsOf(picks[q])),
+                   "a pick position is 0 or a searched 1-based position whose P is the pick");
     }
     if (!sameResult(cost, expectedCost)) {
       fuzzFailure("cost of the picks", cost, expectedCost);

@@ -99,8 +99,8 @@ inline void requireElements(const GatewayCall &call, int index, const char *name
   if (count < needed) {
     char message[400];
     std::snprintf(message, sizeof message,
-                  "%s (input %d) has %zu elements; it needs at least %zu, %s", name, index + 1,
-                  count, needed, what);
+                  "%s (input %d) has %zu element%s; it needs at least %zu, %s", name, index + 1,
+                  count, count == 1 ? "" : "s", needed, what);
     rejectInput(call, reason, message);
   }
 }

@@ -1,4 +1,5 @@
 %BISAMPLE  Bilinear samples of an image at fractional, 1-based points.
+%
 %   V = BISAMPLE(X, Y, I) returns, for every point (X(n), Y(n)), the value of
 %   the image I there by bilinear interpolation between the nearest elements.
 %   X holds column coordinates and Y row coordinates, both 1-based: X = 1 is

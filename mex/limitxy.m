@@ -1,4 +1,5 @@
 %LIMITXY  Clamp point coordinates into an image's index range.
+%
 %   [XC, YC] = LIMITXY(X, Y, W, H) returns X clamped into [1, W] and Y clamped
 %   into [1, H]. With W = size(I, 2) and H = size(I, 1), every clamped point
 %   whose coordinates are not NaN lies inside the image I, where BISAMPLE

@@ -1,13 +1,13 @@
-// [COST, PICKS] = profcost(X, Y, P, R, I): the strongest edge along each of up
-// to 8 sampled profiles, as a value of P, and the squared deviation of those
-// picks from R(1). Help: profcost.m.
+// [COST, PICKS, AT] = profcost(X, Y, P, R, I): the strongest edge along each
+// sampled profile, as a value of P and as a sample position, and the squared
+// deviation of those picks from R(1). Help: profcost.m.
 #include "arguments.h"
 #include "kernels.h"
 #include "mex.h"
 
 namespace {
 enum { IN_X, IN_Y, IN_P, IN_R, IN_I, IN_COUNT };
-enum { OUT_COST, OUT_PICKS, OUT_COUNT };
+enum { OUT_COST, OUT_PICKS, OUT_AT, OUT_COUNT };
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
@@ -24,15 +24,11 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const std::size_t profiles = mxGetM(prhs[IN_X]);
   const std::size_t samples = mxGetN(prhs[IN_X]);
   char message[160];
-  if (profiles > static_cast<std::size_t>(edgekit::maxProfiles)) {
-    std::snprintf(message, sizeof message, "X has %zu rows (profiles); at most %d are allowed",
-                  profiles, edgekit::maxProfiles);
-    rejectInput(call, "tooManyProfiles", message);
-  }
   if (samples > static_cast<std::size_t>(edgekit::maxProfileSamples)) {
     std::snprintf(message, sizeof message,
-                  "X has %zu columns (samples per profile); at most %d are allowed", samples,
-                  edgekit::maxProfileSamples);
+                  "X has %zu columns (samples per profile); at most %d are allowed: sample each "
+                  "profile at %d points or fewer",
+                  samples, edgekit::maxProfileSamples, edgekit::maxProfileSamples);
     rejectInput(call, "tooManySamples", message);
   }
   requireElements(call, IN_Y, "Y", profiles * samples, "shortY", "one for each element of X");
@@ -40,33 +36,40 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     if (samples >= 7) {
       char what[160];
       std::snprintf(what, sizeof what,
-                    "the position value of each sample position searched for an edge (0 to %zu "
-                    "for X's %zu columns)",
-                    samples - 4, samples);
+                    "the position values of sample positions 1 to %zu, the last one searched for "
+                    "an edge in X's %zu columns",
+                    samples - 3, samples);
       requireElements(call, IN_P, "P", samples - 3, "shortP", what);
     }
     requireElements(call, IN_R, "R", 1, "emptyR", "the reference value");
   }
-  // The host may give only one output slot when fewer than two are asked for;
-  // the picks then go to a buffer of our own, so the cost is the same.
+  // The host may give only as many output slots as are asked for; without
+  // the picks the kernel gives the cost alone, the same cost.
   const bool wantsPicks = nlhs >= 2;
-  double ownPicks[edgekit::maxProfiles] = {};
+  const bool wantsPositions = nlhs >= 3;
 
   const std::int32_t m = rowCount(prhs[IN_X]);
   const std::int32_t n = columnCount(prhs[IN_X]);
   const std::int32_t rows = rowCount(prhs[IN_I]);
   const std::int32_t cols = columnCount(prhs[IN_I]);
+  // At least maxProfiles rows, so a call of up to that many profiles always
+  // gives the same shape.
+  const std::size_t pickRows = m > edgekit::maxProfiles ? profiles : edgekit::maxProfiles;
   plhs[OUT_COST] = mxCreateDoubleMatrix(1, 1, mxREAL);
   if (wantsPicks) {
-    plhs[OUT_PICKS] = mxCreateDoubleMatrix(edgekit::maxProfiles, 1, mxREAL);
+    plhs[OUT_PICKS] = mxCreateDoubleMatrix(pickRows, 1, mxREAL);
+  }
+  if (wantsPositions) {
+    plhs[OUT_AT] = mxCreateDoubleMatrix(pickRows, 1, mxREAL);
   }
   double *cost = mxGetPr(plhs[OUT_COST]);
-  double *picks = wantsPicks ? mxGetPr(plhs[OUT_PICKS]) : ownPicks;
+  double *picks = wantsPicks ? mxGetPr(plhs[OUT_PICKS]) : nullptr;
+  double *pickPositions = wantsPositions ? mxGetPr(plhs[OUT_AT]) : nullptr;
   const edgekit::MatrixView x = {m, n, mxGetPr(prhs[IN_X])};
   const double *y = mxGetPr(prhs[IN_Y]);
   const double *positionValues = mxGetPr(prhs[IN_P]);
   const double *ref = mxGetPr(prhs[IN_R]);
   const edgekit::ImageView image = {rows, cols, imageElements(prhs[IN_I], elements), elements};
 
-  cost[0] = edgekit::profileEdgeCost(x, y, positionValues, ref, image, picks);
+  cost[0] = edgekit::profileEdgeCost(x, y, positionValues, ref, image, picks, pickPositions);
 }

@@ -1,12 +1,15 @@
 %PROFCOST  Strongest edge along sampled profiles, and its squared deviation.
-%   [COST, PICKS] = PROFCOST(X, Y, P, R, I) samples the image I along up to
-%   eight profiles, finds the strongest edge on each and returns, for each
-%   profile, the value of P at that edge, and the sum of the squared
-%   deviations of those picks from the reference value R(1).
+%
+%   [COST, PICKS, AT] = PROFCOST(X, Y, P, R, I) samples the image I along
+%   each profile (a row of X and Y), finds the strongest edge on each and
+%   returns, for each profile, the value of P at that edge and its position,
+%   and the sum of the squared deviations of those picks from the reference
+%   value R(1).
 %
 %   Inputs
 %     X  M x N double matrix: row q holds the column coordinates of the N
-%        points of profile q (1-based, as in BISAMPLE). M <= 8, N <= 51.
+%        points of profile q (1-based, as in BISAMPLE). Any number of
+%        profiles M; N <= 51.
 %     Y  double array, the row coordinates, laid out like X (at least M*N
 %        elements; Y(n) pairs with X(n) in storage order).
 %     P  double array: P(j) is what a profile reports when its edge is at
@@ -20,9 +23,14 @@
 %
 %   Outputs
 %     COST   1 x 1: sum over q = 1..M of (PICKS(q) - R(1))^2, in that order.
-%     PICKS  8 x 1: PICKS(q) is the pick of profile q; 0 for a profile with
-%            no edge and for every row past M. Made only when asked for; the
-%            cost is the same either way.
+%     PICKS  max(8, M) x 1: PICKS(q) is the pick of profile q; 0 for a
+%            profile with no edge and for every row past M (so up to 8
+%            profiles always give 8 x 1).
+%     AT     the size of PICKS: AT(q) is the point (1-based) of the pick of
+%            profile q, so P(AT(q)) is PICKS(q) wherever AT(q) > 0; 0 for a
+%            profile with no edge, telling it apart from an edge whose P is 0.
+%     PICKS and AT are made only when asked for; the cost is the same
+%     either way.
 %
 %   Each profile is sampled point by point with the rule of BISAMPLE (so a
 %   point outside the image samples as if the image were surrounded by
@@ -37,14 +45,14 @@
 %
 %   Limits and errors (identifier profcost:<reason>)
 %     nargin           not exactly five inputs
-%     nargout          more than two outputs requested
+%     nargout          more than three outputs requested
 %     notDouble        X, Y, P or R is not a double array (complex doubles
 %                      are accepted and only their real part is read)
 %     imageClass       I is int64, uint64 or not numeric (char, cell, struct)
 %     notMatrix        X, Y, P or I has more than two dimensions
 %     sparse           a sparse input
-%     tooManyProfiles  X has more than 8 rows
-%     tooManySamples   X has more than 51 columns
+%     tooManySamples   X has more than 51 columns (sample each profile at
+%                      51 points or fewer)
 %     shortY           Y has fewer elements than X
 %     shortP           P has fewer than N - 3 elements, with N >= 7 and M >= 1
 %     emptyR           R is empty while X has a row
@@ -54,10 +62,11 @@
 %   Example
 %     I = [0 0 0 0 1 1 1 1 1];           % one rising step along a row
 %     P = 10 * (1:9);
-%     [COST, PICKS] = profcost(1:9, ones(1, 9), P, 35, I)
+%     [COST, PICKS, AT] = profcost(1:9, ones(1, 9), P, 35, I)
 %     % The step rates 3 at points 4 and 5; the tie goes to point 4, whose
 %     % P is 40, and (40 - 35)^2 = 25:
 %     % COST = 25, PICKS = [40; 0; 0; 0; 0; 0; 0; 0]
+%     % AT = [4; 0; 0; 0; 0; 0; 0; 0]
 %
 %   See also BISAMPLE, LIMITXY.
 
@@ -67,9 +76,10 @@
 % The example above. P needs N - 3 = 6 elements for N = 9 points.
 %!test
 %! I = [0 0 0 0 1 1 1 1 1];
-%! [COST, PICKS] = profcost (1:9, ones (1, 9), 10 * (1:9), 35, I);
+%! [COST, PICKS, AT] = profcost (1:9, ones (1, 9), 10 * (1:9), 35, I);
 %! assert (COST, 25);
 %! assert (PICKS, [40; 0; 0; 0; 0; 0; 0; 0]);
+%! assert (AT, [4; 0; 0; 0; 0; 0; 0; 0]);
 %! assert (profcost (1:9, ones (1, 9), 10 * (1:6), 35, I), 25);
 
 % Profiles are the rows of X and Y, and the cost sums them in order. The
@@ -84,6 +94,20 @@
 %! assert (PICKS, [40; 40; 0; 0; 0; 0; 0; 0]);
 %! assert (COST, 25 + 25 + 35^2);
 
+% Any number of profiles: PICKS and AT get one row per profile past 8. Here
+% profile q of 12 has its step after point 4 + mod (q, 4), and its edge
+% there (the tie with the next point goes to it); P(j) = -j tells a pick
+% from a position.
+%!test
+%! q = (1:12)';
+%! I = double ((1:20) > 4 + mod (q, 4));
+%! X = repmat (1:20, 12, 1);
+%! Y = repmat (q, 1, 20);
+%! [COST, PICKS, AT] = profcost (X, Y, -(1:20), 0, I);
+%! assert (AT, 4 + mod (q, 4));
+%! assert (PICKS, -AT);
+%! assert (COST, sum (AT .^ 2));
+
 % A profile of fewer than 7 points has no edge, and then P is not read.
 %!test
 %! [COST, PICKS] = profcost (1:6, ones (1, 6), [], 2, [0 0 0 1 1 1]);
@@ -92,10 +116,10 @@
 
 % Misfits, each with its identifier.
 %!error id=profcost:nargin profcost (1:9, ones (1, 9), 1:6, 35)
-%!error id=profcost:nargout [COST, PICKS, Z] = profcost (1:9, ones (1, 9), 1:6, 35, 1)
+%!error id=profcost:nargout [COST, PICKS, AT, Z] = profcost (1:9, ones (1, 9), 1:6, 35, 1)
 %!error id=profcost:notDouble profcost (1:9, ones (1, 9), int32 (1:6), 35, 1)
-%!error id=profcost:tooManyProfiles profcost (ones (9, 9), ones (9, 9), 1:6, 35, 1)
-%!error id=profcost:tooManySamples profcost (ones (1, 52), ones (1, 52), 1:49, 35, 1)
+%!error <at most 51 are allowed: sample each profile at 51 points or fewer> profcost (ones (1, 52), ones (1, 52), 1:49, 35, 1)
+%!error id=profcost:tooManySamples profcost (ones (300, 52), ones (300, 52), 1:49, 35, 1)
 %!error id=profcost:shortY profcost (1:9, ones (1, 8), 1:6, 35, 1)
 %!error id=profcost:shortP profcost (1:9, ones (1, 9), 1:5, 35, 1)
 %!error id=profcost:emptyR profcost (1:9, ones (1, 9), 1:6, [], 1)

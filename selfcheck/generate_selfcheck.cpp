@@ -297,7 +297,7 @@ std::vector<Case> selfCheckCases() {
   t.push_back({"limitxy", 1, exact, {p3, p3, doubles(0, 0, {}), scalarOf(4)}});
   t.push_back({"limitxy", 2, exact, {p3, p3, scalarOf(4), doubles(1, 0, {})}});
   t.push_back({"profcost", 1, exact, {p7, p7, p7, scalarOf(0)}});
-  t.push_back({"profcost", 3, exact, {p7, p7, p7, scalarOf(0), i2}});
+  t.push_back({"profcost", 4, exact, {p7, p7, p7, scalarOf(0), i2}});
   t.push_back({"profcost",
                1,
                exact,

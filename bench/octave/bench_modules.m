@@ -8,7 +8,51 @@
 ## trivialcost.mex and checkedcost.mex (<build>/bench/octave). Every round
 ## times each system of a case once, in turn; the table gives the median over
 ## the rounds. Results go to CSV as case,system,seconds_per_call,ns_per_point
-## when a path is given.
+## when a path is given. The fit cases time one iteration of an active-contour
+## fit of 48 and 200 landmarks, and its profcost calls alone, with the whole
+## contour in one call against groups of 8.
+1;  # a script that defines a function
+
+## One iteration of an active-contour fit of a closed contour (CX, CY, column
+## vectors): profiles of the offsets along the unit normals (central
+## differences), clamped into the image, rated by profcost, and each landmark
+## moved to its pick.
+function [X, Y, nx, ny] = normal_profiles (cx, cy, offsets, I)
+  next = [2:numel(cx), 1];
+  previous = [numel(cx), 1:numel(cx)-1];
+  tx = cx(next) - cx(previous);
+  ty = cy(next) - cy(previous);
+  len = hypot (tx, ty);
+  nx = ty ./ len;
+  ny = -tx ./ len;
+  [X, Y] = limitxy (cx + nx .* offsets, cy + ny .* offsets, columns (I), rows (I));
+endfunction
+
+## The pick of every profile: GROUP profiles a profcost call, Inf for the
+## whole contour in one call, 8 for what a caller wrote when profcost took
+## at most 8 profiles.
+function picks = contour_picks (X, Y, offsets, I, group)
+  M = rows (X);
+  if (group >= M)
+    [~, picks] = profcost (X, Y, offsets, 0, I);
+    picks = picks(1:M);
+  else
+    picks = zeros (M, 1);
+    for first = 1:group:M
+      g = first:min (first + group - 1, M);
+      [~, p] = profcost (X(g,:), Y(g,:), offsets, 0, I);
+      picks(g) = p(1:numel (g));
+    endfor
+  endif
+endfunction
+
+function [cx, cy] = fit_iteration (cx, cy, offsets, I, group)
+  [X, Y, nx, ny] = normal_profiles (cx, cy, offsets, I);
+  picks = contour_picks (X, Y, offsets, I, group);
+  cx += nx .* picks;
+  cy += ny .* picks;
+endfunction
+
 args = argv ();
 if (numel (args) < 2)
   error ("usage: bench_modules.m MODULE_DIR REFERENCE_DIR [CSV]");
@@ -71,6 +115,20 @@ Pp = ((0:50) - 25) * 0.5;
 Rp = 0.25;
 calls_small = 500;  # profcost-sized calls are timed in loops of this many
 
+## The fit: M landmarks on a circle of radius 140 about the centre of a
+## bright disk of radius 150, 41-point profiles (offsets -20 .. 20) along the
+## normals, in the 512^2 image.
+D = 0.2 + 0.6 ./ (1 + exp ((hypot (cc - ce, rr - ce) - 150) / 2));
+offsets = -20:20;
+fit_angles = @(M) 2 * pi * (0:M-1)' / M;
+cx48 = ce + 140 * cos (fit_angles (48));
+cy48 = ce + 140 * sin (fit_angles (48));
+cx200 = ce + 140 * cos (fit_angles (200));
+cy200 = ce + 140 * sin (fit_angles (200));
+## The profiles of the first iteration, for the calls alone.
+[X48, Y48] = normal_profiles (cx48, cy48, offsets, D);
+[X200, Y200] = normal_profiles (cx200, cy200, offsets, D);
+
 cases = {
   "bisample grid 1e6", g * g, 1, {
     "bisample", @() bisample (Xg, Yg, I);
@@ -96,6 +154,18 @@ cases = {
     "trivialcost", @() trivialcost (Xp, Yp, Pp, Rp, E);
     "checkedcost", @() checkedcost (Xp, Yp, Pp, Rp, E);
     "octave script", @() profcost_octave (Xp, Yp, Pp, Rp, E)};
+  "fit iteration 48", 48 * 41, 100, {
+    "one call", @() fit_iteration (cx48, cy48, offsets, D, Inf);
+    "groups of 8", @() fit_iteration (cx48, cy48, offsets, D, 8)};
+  "fit iteration 200", 200 * 41, 100, {
+    "one call", @() fit_iteration (cx200, cy200, offsets, D, Inf);
+    "groups of 8", @() fit_iteration (cx200, cy200, offsets, D, 8)};
+  "profcost 48x41", 48 * 41, calls_small, {
+    "one call", @() contour_picks (X48, Y48, offsets, D, Inf);
+    "groups of 8", @() contour_picks (X48, Y48, offsets, D, 8)};
+  "profcost 200x41", 200 * 41, calls_small, {
+    "one call", @() contour_picks (X200, Y200, offsets, D, Inf);
+    "groups of 8", @() contour_picks (X200, Y200, offsets, D, 8)};
 };
 
 ## Warm up every system once (loads the modules, faults in the pages).
@@ -104,6 +174,17 @@ for k = 1:rows (cases)
   for s = 1:rows (systems)
     systems{s, 2} ();
   endfor
+endfor
+
+## One call and groups of 8 must move the landmarks alike, bit for bit.
+for M = [48 200]
+  cx = eval (sprintf ("cx%d", M));
+  cy = eval (sprintf ("cy%d", M));
+  [ax, ay] = fit_iteration (cx, cy, offsets, D, Inf);
+  [bx, by] = fit_iteration (cx, cy, offsets, D, 8);
+  if (! isequal ([ax, ay], [bx, by]))
+    warning ("fit iteration %d: one call and groups of 8 differ", M);
+  endif
 endfor
 
 ## The Octave script must agree with the module where both are exact enough.

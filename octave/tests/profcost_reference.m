@@ -1,10 +1,12 @@
-function [cost, picks] = profcost_reference (X, Y, P, R, I)
+function [cost, picks, at] = profcost_reference (X, Y, P, R, I)
   % profcost written out in plain Octave, one operation at a time, for
   % comparison bit for bit: each profile sampled with bisample, the five-tap
-  % response at points 4 .. N-3, the first strict maximum above 0, then the
-  % squared deviations from R(1) summed in profile order from 0.
+  % response at points 4 .. N-3, the first strict maximum above 0 (its P and
+  % its point), then the squared deviations from R(1) summed in profile
+  % order from 0.
   [M, N] = size (X);
-  picks = zeros (8, 1);
+  picks = zeros (max (8, M), 1);
+  at = picks;
   for q = 1:M
     s = bisample (X(q,:), Y(q:M:M*N), I);
     best = 0;
@@ -13,6 +15,7 @@ function [cost, picks] = profcost_reference (X, Y, P, R, I)
       if (response > best)
         best = response;
         picks(q) = P(j);
+        at(q) = j;
       end
     end
   end

@@ -60,7 +60,6 @@
 %!  calls(end+1,:) = {"limitxy", "emptyBound", {X, X, [], 4}, 2};
 %!  calls(end+1,:) = {"limitxy", "emptyBound", {X, X, 4, zeros(1, 0)}, 2};
 %!  I = magic (4);
-%!  calls(end+1,:) = {"profcost", "tooManyProfiles", {ones(9, 7), ones(9, 7), 1:4, 0, I}, 2};
 %!  calls(end+1,:) = {"profcost", "tooManySamples", {ones(1, 52), ones(1, 52), 1:49, 0, I}, 2};
 %!  calls(end+1,:) = {"profcost", "shortY", {ones(2, 9), ones(9, 1), 1:6, 0, I}, 2};
 %!  calls(end+1,:) = {"profcost", "shortP", {ones(2, 9), ones(2, 9), 1:5, 0, I}, 2};

@@ -47,3 +47,12 @@
 %!   assert (! isempty (regexpi (text, "outside")), "help %s says nothing of points outside", name{1});
 %!   run_help_example (get_help_text (name{1}));
 %! end
+
+## lookfor shows each module's first help sentence: it ends where the H1
+## line ends, not in the usage line after it.
+%!test
+%! for name = {"bisample", "limitxy", "profcost"}
+%!   text = get_help_text (name{1});
+%!   h1 = strtrim (strsplit (text, "\n"){1});
+%!   assert (strtrim (get_first_help_sentence (name{1}, 1024)), h1);
+%! end

@@ -132,8 +132,8 @@
 %! assert (isreal (ccost) && isreal (cpicks));
 %! assert ([ccost; cpicks], [cost; picks]);
 
-## One output, or none (ans), gives the same cost: the picks then go to the
-## module's own buffer.
+## One output, or none (ans), gives the same cost: the kernel then gives the
+## cost alone.
 %!test
 %! [X, Y, I] = along_rows ([0 0 0 0 1 1 1 1 1; 0 0 0 0 0 0 1 1 1]);
 %! [cost, picks] = profcost (X, Y, 1:9, 1, I);
@@ -176,6 +176,73 @@
 %!   end
 %! end
 %! printf ("profcost vs the plain rule: %d random calls, M = 0..8, N = 0..51\n", trials);
+
+## Any number of profiles: one call gives, bit for bit, the picks of the same
+## profiles in groups of 8 concatenated, and the cost summed in order over all
+## M from those picks; AT is the point of each pick, P(AT) == PICKS where
+## AT > 0, and both agree with the plain rule. Groups of 8 are what a caller
+## had to make before, so the whole call is checked against them.
+%!test
+%! rand ("state", 34);
+%! for M = [9 16 17 48 200]
+%!   N = 41;
+%!   I = repelem (randi ([0 3], 30, 20), 1, 3);
+%!   I(rand (size (I)) < 0.02) = NaN;
+%!   X = 1 + 59 * rand (M, N);
+%!   Y = 1 + 29 * rand (M, N);
+%!   whole = rand (M, N) < 0.3;
+%!   X(whole) = round (X(whole));
+%!   Y(1:5:M,:) = -10;  # outside the image: flat, no edge
+%!   P = randi ([-20 20], 1, N) / 2;
+%!   R = 1.5;
+%!   [cost, picks, at] = profcost (X, Y, P, R, I);
+%!   assert (size (picks), [M 1]);
+%!   assert (size (at), [M 1]);
+%!   grouped = zeros (M, 1);
+%!   for first = 1:8:M
+%!     rows_ = first:min (first + 7, M);
+%!     [~, group] = profcost (X(rows_,:), Y(rows_,:), P, R, I);
+%!     grouped(rows_) = group(1:numel (rows_));
+%!   end
+%!   assert (isequal (bits_of (picks), bits_of (grouped)), "M = %d: picks", M);
+%!   summed = 0;
+%!   for q = 1:M
+%!     d = grouped(q) - R(1);
+%!     summed = summed + d * d;
+%!   end
+%!   assert (isequal (bits_of (cost), bits_of (summed)), "M = %d: cost", M);
+%!   assert (isequal (bits_of (profcost (X, Y, P, R, I)), bits_of (cost)), "M = %d: cost alone", M);
+%!   picked = at > 0;
+%!   assert (any (picked) && ! all (picked), "M = %d: the case has picks and misses", M);
+%!   assert (isequal (bits_of (P(at(picked))(:)), bits_of (picks(picked))));
+%!   assert (all (picks(! picked) == 0));
+%!   [expected_cost, expected_picks, expected_at] = profcost_reference (X, Y, P, R, I);
+%!   assert (isequal (bits_of ([cost; picks; at]), bits_of ([expected_cost; expected_picks; expected_at])));
+%! end
+
+## AT tells a converged profile (an edge at the point whose P is 0) from one
+## with no edge, which both report a pick of 0.
+%!test
+%! [X, Y, I] = along_rows ([0 0 0 0 1 1 1 1 1; 2 2 2 2 2 2 2 2 2]);
+%! P = (1:9) - 4;
+%! [cost, picks, at] = profcost (X, Y, P, 0, I);
+%! assert (picks, zeros (8, 1));
+%! assert (at, [4; zeros(7, 1)]);
+
+## Up to 8 profiles, PICKS and AT stay 8 x 1; past 8 they have M rows, the
+## cost-only call included; with 51 points still allowed and 52 refused.
+%!test
+%! for M = [0 1 8 9 48]
+%!   [cost, picks, at] = profcost (ones (M, 51), ones (M, 51), 1:48, 1, 1);
+%!   assert (size (picks), [max(8, M) 1]);
+%!   assert (size (at), [max(8, M) 1]);
+%!   assert (cost, M);
+%! end
+%!error id=profcost:tooManySamples profcost (ones (9, 52), ones (9, 52), 1:49, 35, 1)
+
+## Messages count as the host does, from 1, and in the singular for one.
+%!error <P \(input 3\) has 1 element; it needs at least 6, the position values of sample positions 1 to 6,> profcost (1:9, ones (1, 9), 1, 35, 1)
+%!error <P \(input 3\) has 2 elements; it needs at least 38> profcost (ones (1, 41), ones (1, 41), [1 2], 35, 1)
 
 ## What is not a misfit: no profile, profiles too short to search with P
 ## empty, an image of class single, an R of more than two dimensions.

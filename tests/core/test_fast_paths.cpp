@@ -62,15 +62,16 @@ class FastPath : public testing::TestWithParam<int> {
     }
   }
   double profile(MatrixView x, const double *y, const double *p, const double *r, MatrixView image,
-                 double *picks) const {
-    return profile(x, y, p, r, imageOf(image), picks);
+                 double *picks, double *positions = nullptr) const {
+    return profile(x, y, p, r, imageOf(image), picks, positions);
   }
   double profile(MatrixView x, const double *y, const double *p, const double *r, ImageView image,
-                 double *picks) const {
+                 double *picks, double *positions = nullptr) const {
     if (GetParam() == defaultEntry) {
-      return profileEdgeCost(x, y, p, r, image, picks);
+      return profileEdgeCost(x, y, p, r, image, picks, positions);
     }
-    return profileEdgeCostOn(static_cast<KernelPath>(GetParam()), x, y, p, r, image, picks);
+    return profileEdgeCostOn(static_cast<KernelPath>(GetParam()), x, y, p, r, image, picks,
+                             positions);
   }
   // Samples the points on this path and checks them against the plain rule on
   // the image read as doubles, bit for bit; the output starts as a NaN that no
@@ -484,7 +485,8 @@ TEST_P(FastPath, ProfileCostMatchesThePlainRule) {
       }
     }
     const MatrixView imageView = {rows, cols, image.data()};
-    const std::int32_t m = static_cast<std::int32_t>(random() % (maxProfiles + 1));
+    // Up to three blocks of maxProfiles and a part.
+    const std::int32_t m = static_cast<std::int32_t>(random() % (3 * maxProfiles + 4));
     const std::int32_t n = static_cast<std::int32_t>(random() % (maxProfileSamples + 1));
     std::vector<double> x(m * n), y(m * n), p(maxProfileSamples);
     for (std::int32_t q = 0; q < m; ++q) {
@@ -503,22 +505,35 @@ TEST_P(FastPath, ProfileCostMatchesThePlainRule) {
     }
     const double ref[] = {static_cast<double>(random() % 300) / 8.0};
     // Slots the caller left non-zero show whether a profile without an edge
-    // leaves its slot alone.
-    double expectedPicks[maxProfiles] = {}, picks[maxProfiles] = {};
+    // leaves its slot alone, and that no slot past the profiles is written.
+    const std::size_t slots = m > maxProfiles ? m : maxProfiles;
+    std::vector<double> expectedPicks(slots), picks(slots);
+    std::vector<double> expectedPositions(slots), positions(slots);
     if (run % 2 == 1) {
-      for (int q = 0; q < maxProfiles; ++q) {
+      for (std::size_t q = 0; q < slots; ++q) {
         expectedPicks[q] = picks[q] = -1.0 - q;
+        expectedPositions[q] = positions[q] = -2.0 - q;
       }
     }
     const MatrixView xView = {m, n, x.data()};
-    const double expectedCost = profileEdgeCostOn(kernelPathPlain, xView, y.data(), p.data(), ref,
-                                                  imageView, expectedPicks);
-    const double cost = profile(xView, y.data(), p.data(), ref, imageView, picks);
+    const double expectedCost =
+        profileEdgeCostOn(kernelPathPlain, xView, y.data(), p.data(), ref, imageView,
+                          expectedPicks.data(), expectedPositions.data());
+    const double cost =
+        profile(xView, y.data(), p.data(), ref, imageView, picks.data(), positions.data());
     const std::string what = pathName() + " run " + std::to_string(run) + " (" + std::to_string(m) +
                              " x " + std::to_string(n) + ")";
     EXPECT_EQ(bitsOf(cost), bitsOf(expectedCost)) << what;
-    for (int q = 0; q < maxProfiles; ++q) {
+    for (std::size_t q = 0; q < slots; ++q) {
       EXPECT_EQ(bitsOf(picks[q]), bitsOf(expectedPicks[q])) << what << ", pick " << q;
+      EXPECT_EQ(bitsOf(positions[q]), bitsOf(expectedPositions[q])) << what << ", position " << q;
+    }
+    // The cost alone, with neither picks nor positions asked for: the same
+    // cost when the caller's slots start at 0.
+    if (run % 2 == 0) {
+      EXPECT_EQ(bitsOf(profile(xView, y.data(), p.data(), ref, imageView, nullptr)),
+                bitsOf(expectedCost))
+          << what << ", cost alone";
     }
   }
 }

@@ -11,11 +11,18 @@ namespace {
 
 const double positions[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
 
-// The pick of one profile of samples, from a slot that starts at 0.
-double pickOf(const std::vector<double> &samples) {
-  double pick = 0;
-  pickEdge(samples.data(), static_cast<int>(samples.size()), positions, &pick);
-  return pick;
+// The pick of one profile of samples, from a slot that starts at 0, and the
+// position pickEdge returns for it.
+struct Picked {
+  double pick;
+  int position;
+};
+
+Picked pickOf(const std::vector<double> &samples) {
+  Picked picked = {0, 0};
+  picked.position =
+      pickEdge(samples.data(), static_cast<int>(samples.size()), positions, &picked.pick);
+  return picked;
 }
 
 TEST(EdgeResponse, FilterWeightsAndOrder) {
@@ -35,25 +42,29 @@ TEST(EdgeResponse, FilterWeightsAndOrder) {
 }
 
 TEST(PickEdge, SearchAndTies) {
+  // The position of the pick, counted from 0, or -1 for none; the pick is
+  // then that element of P, or the slot's 0.
   struct Case {
     const char *what;
     std::vector<double> samples;
-    double expected;
+    int position;
   };
   const Case cases[] = {
-      {"seven samples: position 3 only", {0, 0, 0, 0, 1, 1, 1}, 40},
-      {"rising step: tie at 3 and 4 goes low", {0, 0, 0, 0, 1, 1, 1, 1, 1}, 40},
-      {"falling step rates alike", {1, 1, 1, 1, 0, 0, 0, 0, 0}, 40},
-      {"later, stronger edge wins", {0, 0, 0, 0, 1, 1, 1, 5, 5, 5, 5}, 70},
-      {"six samples: nothing searched", {0, 0, 0, 5, 5, 5}, 0},
-      {"constant profile: no response above 0", {2, 2, 2, 2, 2, 2, 2, 2}, 0},
-      {"end samples are never searched", {0, 0, 0, 0, 0, 0, 0, 9}, 0},
-      {"NaN responses passed over", {0, 0, 0, 0, 0, NaN, 0, 1, 1, 1, 1, 1}, 60},
-      {"+Inf beats finite, first +Inf stays", {0, 0, 0, 0, Inf, Inf, Inf, Inf, Inf, Inf}, 40},
-      {"+Inf later still beats finite", {0, 0, 0, 0, 1, 1, Inf, Inf, Inf, Inf}, 50},
+      {"seven samples: position 3 only", {0, 0, 0, 0, 1, 1, 1}, 3},
+      {"rising step: tie at 3 and 4 goes low", {0, 0, 0, 0, 1, 1, 1, 1, 1}, 3},
+      {"falling step rates alike", {1, 1, 1, 1, 0, 0, 0, 0, 0}, 3},
+      {"later, stronger edge wins", {0, 0, 0, 0, 1, 1, 1, 5, 5, 5, 5}, 6},
+      {"six samples: nothing searched", {0, 0, 0, 5, 5, 5}, -1},
+      {"constant profile: no response above 0", {2, 2, 2, 2, 2, 2, 2, 2}, -1},
+      {"end samples are never searched", {0, 0, 0, 0, 0, 0, 0, 9}, -1},
+      {"NaN responses passed over", {0, 0, 0, 0, 0, NaN, 0, 1, 1, 1, 1, 1}, 5},
+      {"+Inf beats finite, first +Inf stays", {0, 0, 0, 0, Inf, Inf, Inf, Inf, Inf, Inf}, 3},
+      {"+Inf later still beats finite", {0, 0, 0, 0, 1, 1, Inf, Inf, Inf, Inf}, 4},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(bitsOf(pickOf(c.samples)), bitsOf(c.expected)) << c.what;
+    const Picked picked = pickOf(c.samples);
+    EXPECT_EQ(picked.position, c.position) << c.what;
+    EXPECT_EQ(bitsOf(picked.pick), bitsOf(c.position < 0 ? 0.0 : positions[c.position])) << c.what;
   }
 }
 
@@ -104,9 +115,9 @@ ProfileFixture alongRows(const std::vector<std::vector<double>> &profiles) {
   return f;
 }
 
-double costOf(const ProfileFixture &f, double ref, double *picks) {
+double costOf(const ProfileFixture &f, double ref, double *picks, double *at = nullptr) {
   return profileEdgeCost({f.m, f.n, f.x.data()}, f.y.data(), positions, &ref,
-                         MatrixView{f.m, f.n, f.image.data()}, picks);
+                         MatrixView{f.m, f.n, f.image.data()}, picks, at);
 }
 
 TEST(ProfileEdgeCost, CostOfOnePickAndOneMiss) {
@@ -186,6 +197,59 @@ TEST(ProfileEdgeCost, NanPointSamplesAsZero) {
   const double cost = costOf(f, 0, picks);
   EXPECT_EQ(picks[0], 40);
   EXPECT_EQ(cost, 1600);
+}
+
+TEST(ProfileEdgeCost, ManyProfilesEachFollowTheRule) {
+  // Any number of profiles, rated eight at a time: each one's pick and
+  // position are pickEdge's on its own samples, and the cost sums them in
+  // profile order. Profile q steps after sample 3 + q % 9 (q % 9 == 8: no
+  // step, no pick) with a height that varies, so blocks of eight differ.
+  const std::vector<double> p = {1.5, -2, 0.25, 3, 7, -1, 0.5, 9, 4, 11, 6.5, 13};
+  for (int m : {9, 16, 17, 48, 200}) {
+    std::vector<std::vector<double>> profiles(m, std::vector<double>(15));
+    for (int q = 0; q < m; ++q) {
+      for (int j = 0; j < 15; ++j) {
+        profiles[q][j] = q % 9 != 8 && j > 3 + q % 9 ? 1 + 0.125 * (q % 5) : 0;
+      }
+    }
+    ProfileFixture f = alongRows(profiles);
+    const double ref = 2.75;
+    std::vector<double> picks(m), at(m);
+    const double cost =
+        profileEdgeCost({f.m, f.n, f.x.data()}, f.y.data(), p.data(), &ref,
+                        MatrixView{f.m, f.n, f.image.data()}, picks.data(), at.data());
+    double expectedCost = 0;
+    for (int q = 0; q < m; ++q) {
+      double pick = 0;
+      const int position = pickEdge(profiles[q].data(), 15, p.data(), &pick);
+      EXPECT_EQ(bitsOf(picks[q]), bitsOf(pick)) << "M = " << m << ", profile " << q;
+      EXPECT_EQ(at[q], position + 1) << "M = " << m << ", profile " << q;
+      expectedCost = expectedCost + (pick - ref) * (pick - ref);
+    }
+    EXPECT_EQ(bitsOf(cost), bitsOf(expectedCost)) << "M = " << m;
+    // Without the picks asked for, the same cost.
+    EXPECT_EQ(bitsOf(profileEdgeCost({f.m, f.n, f.x.data()}, f.y.data(), p.data(), &ref,
+                                     MatrixView{f.m, f.n, f.image.data()}, nullptr)),
+              bitsOf(expectedCost))
+        << "M = " << m;
+  }
+}
+
+TEST(ProfileEdgeCost, PositionsOfPicksAndSlotsWithout) {
+  // Positions are 1-based; a profile without a pick, and every slot past the
+  // profiles, keeps what the caller put there.
+  ProfileFixture f =
+      alongRows({{0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 1, 1, 1}, {9, 9, 9, 9, 9, 9, 9, 9}});
+  double picks[maxProfiles] = {}, at[maxProfiles];
+  for (double &a : at) {
+    a = -1;
+  }
+  at[2] = 0;
+  costOf(f, 0, picks, at);
+  const double expected[] = {4, 5, 0, -1, -1, -1, -1, -1};
+  for (int q = 0; q < maxProfiles; ++q) {
+    EXPECT_EQ(at[q], expected[q]) << q;
+  }
 }
 
 }  // namespace

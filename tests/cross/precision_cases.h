@@ -45,13 +45,19 @@ struct Matrix {
   std::vector<double> values;  // column-major
 };
 
-// A case calls its module with every output the module gives.
+// A case calls its module with every output the module gives, or with
+// `outputs` of them when that is not 0.
 struct Case {
   std::string name;
   const harness::ModuleContract *module;
   Expectation expectation;
   std::vector<Matrix> inputs;
+  int outputs = 0;
 };
+
+inline int outputsAskedFor(const Case &c) {
+  return c.outputs > 0 ? c.outputs : static_cast<int>(c.module->outputs.size());
+}
 
 inline std::string caseName(const harness::ModuleContract &module, const std::string &kind) {
   return std::string(module.name) + "/" + kind;
@@ -134,6 +140,32 @@ inline std::vector<Case> contractCases() {
     cases.push_back(c);
   }
   return cases;
+}
+
+struct ProfileCounts {
+  int profiles, samples;
+};
+
+// profcost on whole-number points of a small-integer image of rows x cols,
+// every sample an element, so exact everywhere: the image drawn first, then
+// the counts (by counts()), the points and the reference.
+template <class Counts>
+inline Case wholeProfcostCase(Random &random, const std::string &kind, int rows, int cols,
+                              Counts counts) {
+  Matrix image{rows, cols, {}};
+  for (int k = 0; k < rows * cols; ++k) {
+    image.values.push_back(random.below(17) - 8);
+  }
+  const ProfileCounts n = counts();
+  Matrix x{n.profiles, n.samples, {}}, y{n.profiles, n.samples, {}};
+  for (int k = 0; k < n.profiles * n.samples; ++k) {
+    x.values.push_back(1 + random.below(cols));
+    y.values.push_back(1 + random.below(rows));
+  }
+  return {caseName(harness::profcostContract, kind),
+          &harness::profcostContract,
+          exactEverywhere,
+          {x, y, positionValues(n.samples), scalarOf(1000 + random.below(n.samples)), image}};
 }
 
 inline std::vector<Case> precisionCases() {
@@ -282,22 +314,9 @@ inline std::vector<Case> precisionCases() {
   }
   // profcost on whole-number points of a small-integer image: exact.
   for (int c = 0; c < 20; ++c) {
-    const int rows = 6, cols = 9;
-    Matrix image{rows, cols, {}};
-    for (int k = 0; k < rows * cols; ++k) {
-      image.values.push_back(random.below(17) - 8);
-    }
-    const int profiles = 1 + random.below(8), samples = 7 + random.below(20);
-    Matrix x{profiles, samples, {}}, y{profiles, samples, {}};
-    for (int k = 0; k < profiles * samples; ++k) {
-      x.values.push_back(1 + random.below(cols));
-      y.values.push_back(1 + random.below(rows));
-    }
-    cases.push_back(
-        {caseName(profcostContract, "whole/" + std::to_string(c)),
-         &profcostContract,
-         exactEverywhere,
-         {x, y, positionValues(samples), scalarOf(1000 + random.below(samples)), image}});
+    cases.push_back(wholeProfcostCase(random, "whole/" + std::to_string(c), 6, 9, [&random] {
+      return ProfileCounts{1 + random.below(8), 7 + random.below(20)};
+    }));
   }
   // A signalling NaN in P that becomes the pick (the step at position 3).
   Matrix stepX{1, 7, {1, 2, 3, 4, 5, 6, 7}};
@@ -355,6 +374,22 @@ inline std::vector<Case> precisionCases() {
          &profcostContract,
          picksRoundedPerTerm,
          {x, y, positionValues(samples), scalarOf(std::fabs(random.mantissa(-8, -2))), image}});
+  }
+  // The profcost cases above ask for COST and PICKS only, as they did before
+  // AT, so that their lines of a dump stay as they were.
+  for (Case &c : cases) {
+    if (c.module == &profcostContract) {
+      c.outputs = 2;
+    }
+  }
+  // profcost on more profiles than one block of 8, with AT: whole-number
+  // points of a small-integer image, so exact everywhere.
+  for (int c = 0; c < 8; ++c) {
+    const int manyProfiles[] = {9, 17, 48, 200};
+    cases.push_back(
+        wholeProfcostCase(random, "many/" + std::to_string(c), 12, 40, [&random, &manyProfiles, c] {
+          return ProfileCounts{manyProfiles[c % 4], 7 + random.below(45)};
+        }));
   }
   return cases;
 }

@@ -44,7 +44,7 @@ bool runCase(const Case &c, MexEntry entry, std::FILE *out) {
   }
   const std::vector<mxArray *> inputs = harness::makeArrays(data);
   std::vector<const mxArray *> prhs(inputs.begin(), inputs.end());
-  const int nlhs = static_cast<int>(c.module->outputs.size());
+  const int nlhs = precision::outputsAskedFor(c);
   std::vector<mxArray *> plhs(static_cast<size_t>(nlhs), nullptr);
   applyHostX87Precision();
   const int raised =
@@ -104,7 +104,7 @@ int writeInputs(const char *path) {
   for (const Case &c : cases) {
     writeText(out, lineStart(c));
     writeText(out, c.module->name);
-    writeCount(out, c.module->outputs.size());
+    writeCount(out, static_cast<size_t>(precision::outputsAskedFor(c)));
     writeCount(out, c.inputs.size());
     for (const Matrix &m : c.inputs) {
       writeCount(out, static_cast<size_t>(m.rows));

@@ -60,9 +60,10 @@ struct InputContract {
 
 struct OutputContract {
   const char *name;
-  int shapeOf;             // the input whose rows and columns it takes, or noInput:
-  std::size_t rows, cols;  // then these
-  bool nanPayloadKept;     // NaN outputs keep their input's bits (else any NaN will do)
+  int shapeOf;                  // the input whose rows and columns it takes, or noInput:
+  std::size_t rows, cols;       // then these,
+  bool nanPayloadKept;          // NaN outputs keep their input's bits (else any NaN will do)
+  int rowsAtLeastOf = noInput;  // or more rows, as many as this input has
 };
 
 // Each output's values, column-major.
@@ -162,13 +163,14 @@ inline const ModuleContract limitxyContract = {
 };
 
 inline Outputs profcostReference(const std::vector<ArrayData> &in, int nlhs) {
-  std::vector<double> picks(8);
+  const int profiles = static_cast<int>(rowCount(in[0]));
+  std::vector<double> picks(profiles > 8 ? profiles : 8), positions(picks.size());
   const double cost =
-      referenceEdgeCost(in[0].values.data(), in[1].values.data(), static_cast<int>(rowCount(in[0])),
+      referenceEdgeCost(in[0].values.data(), in[1].values.data(), profiles,
                         static_cast<int>(columnCount(in[0])), in[2].values.data(),
-                        in[3].values.data(), referenceImage(in[4]), picks.data());
-  Outputs outputs = {{cost}, picks};
-  outputs.resize(static_cast<std::size_t>(outputsMade(nlhs, 2)));
+                        in[3].values.data(), referenceImage(in[4]), picks.data(), positions.data());
+  Outputs outputs = {{cost}, picks, positions};
+  outputs.resize(static_cast<std::size_t>(outputsMade(nlhs, 3)));
   return outputs;
 }
 
@@ -179,9 +181,10 @@ inline const ModuleContract profcostContract = {
      {"P", doubleOnly, "notDouble", true},
      {"R", doubleOnly, "notDouble", false},
      {"I", imageClasses, "imageClass", true}},
-    {{"COST", noInput, 1, 1, false}, {"PICKS", noInput, 8, 1, true}},
-    {{"tooManyProfiles", {0, rowsOf}, atMost, {noInput, rowsOf}, 8, {}},
-     {"tooManySamples", {0, columnsOf}, atMost, {noInput, columnsOf}, 51, {}},
+    {{"COST", noInput, 1, 1, false},
+     {"PICKS", noInput, 8, 1, true, 0},
+     {"AT", noInput, 8, 1, false, 0}},
+    {{"tooManySamples", {0, columnsOf}, atMost, {noInput, columnsOf}, 51, {}},
      {"shortY", {1, elementsOf}, atLeast, {0, elementsOf}, 0, {}},
      {"shortP",
       {2, elementsOf},
@@ -324,7 +327,12 @@ inline std::string identifier(const ModuleContract &module, const std::string &r
 inline std::size_t outputRows(const ModuleContract &module, std::size_t o,
                               const std::vector<ArrayData> &inputs) {
   const OutputContract &output = module.outputs[o];
-  return output.shapeOf == noInput ? output.rows : rowCount(inputs[output.shapeOf]);
+  if (output.shapeOf != noInput) {
+    return rowCount(inputs[output.shapeOf]);
+  }
+  const std::size_t rows =
+      output.rowsAtLeastOf == noInput ? 0 : rowCount(inputs[output.rowsAtLeastOf]);
+  return rows > output.rows ? rows : output.rows;
 }
 
 inline std::size_t outputColumns(const ModuleContract &module, std::size_t o,

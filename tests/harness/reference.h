@@ -107,17 +107,19 @@ inline int referencePickPosition(const double *s, int count) {
 }
 
 // The picks and the cost of `profiles` profiles of `count` points each, point
-// j of profile q at storage position q + j * profiles of x and y. picks holds
-// 8 doubles and comes back with the pick of each profile (0 where there is
-// none) and 0 past the profiles; the cost is the sum, in profile order, of
-// each pick's squared deviation from ref.
+// j of profile q at storage position q + j * profiles of x and y. picks and
+// positions hold max(8, profiles) doubles and come back with the pick of each
+// profile and its 1-based sample position (0 where there is none) and 0 past
+// the profiles; the cost is the sum, in profile order, of each pick's squared
+// deviation from ref.
 inline double referenceEdgeCost(const double *x, const double *y, int profiles, int count,
                                 const double *positionValues, const double *ref,
-                                const ReferenceImage &image, double *picks) {
+                                const ReferenceImage &image, double *picks, double *positions) {
   double samples[64];
   double cost = 0.0;
-  for (int q = 0; q < 8; ++q) {
+  for (int q = 0; q < 8 || q < profiles; ++q) {
     picks[q] = 0.0;
+    positions[q] = 0.0;
   }
   for (int q = 0; q < profiles; ++q) {
     for (int j = 0; j < count; ++j) {
@@ -127,6 +129,7 @@ inline double referenceEdgeCost(const double *x, const double *y, int profiles, 
     const int position = referencePickPosition(samples, count);
     if (position >= 0) {
       picks[q] = positionValues[position];
+      positions[q] = position + 1;
     }
     const double deviation = picks[q] - ref[0];
     cost = cost + deviation * deviation;

@@ -44,8 +44,10 @@ std::vector<const mxArray *> arraysOf(const std::vector<ArrayData> &inputs) {
 
 // The module's valid call with every input but X transposed, so that an
 // output shaped after another input shows: the queries of the inputs whose
-// shapes the module needs, each output created in order, then the data of
-// the outputs and of the inputs, in order.
+// shapes the module needs, each output made for this nlhs created in order,
+// then the data of the outputs and of the inputs, in order. Every nlhs up to
+// the module's outputs, so an output added later leaves the calls that do
+// not ask for it as they were.
 void hostCallsOfAValidCall() {
   for (const ModuleContract *module : moduleContracts) {
     std::vector<ArrayData> data = module->validInputs();
@@ -53,30 +55,33 @@ void hostCallsOfAValidCall() {
       std::swap(data[k].dims[0], data[k].dims[1]);
     }
     const std::vector<const mxArray *> in = arraysOf(data);
-    const int nlhs = static_cast<int>(module->outputs.size());
-    Call call = invoke(entryOf(*module), nlhs, in);
-    CHECK(!call.raised);
-    std::vector<Expected> expected;
-    for (int k : module->shapeQueries) {
-      expected.push_back(query("mxGetM", in[static_cast<size_t>(k)]));
-      expected.push_back(query("mxGetN", in[static_cast<size_t>(k)]));
+    for (int nlhs = 0; nlhs <= static_cast<int>(module->outputs.size()); ++nlhs) {
+      Call call = invoke(entryOf(*module), nlhs, in);
+      CHECK(!call.raised);
+      const size_t made = static_cast<size_t>(harness::outputsMade(nlhs, module->outputs.size()));
+      std::vector<Expected> expected;
+      for (int k : module->shapeQueries) {
+        expected.push_back(query("mxGetM", in[static_cast<size_t>(k)]));
+        expected.push_back(query("mxGetN", in[static_cast<size_t>(k)]));
+      }
+      for (size_t o = 0; o < made; ++o) {
+        expected.push_back(
+            create(static_cast<long long>(harness::outputRows(*module, o, data)),
+                   static_cast<long long>(harness::outputColumns(*module, o, data))));
+      }
+      for (size_t o = 0; o < made; ++o) {
+        expected.push_back(dataOfOutput(static_cast<long long>(o)));
+      }
+      for (size_t k = 0; k < in.size(); ++k) {
+        expected.push_back(dataOf(harness::dataFunction(data[k]), in[k]));
+      }
+      const int before = failedChecks;
+      checkHostCalls(expected, call);
+      if (failedChecks != before) {
+        std::printf("    in %s, nlhs %d\n", module->name, nlhs);
+      }
+      release(call);
     }
-    for (size_t o = 0; o < module->outputs.size(); ++o) {
-      expected.push_back(create(static_cast<long long>(harness::outputRows(*module, o, data)),
-                                static_cast<long long>(harness::outputColumns(*module, o, data))));
-    }
-    for (size_t o = 0; o < module->outputs.size(); ++o) {
-      expected.push_back(dataOfOutput(static_cast<long long>(o)));
-    }
-    for (size_t k = 0; k < in.size(); ++k) {
-      expected.push_back(dataOf(harness::dataFunction(data[k]), in[k]));
-    }
-    const int before = failedChecks;
-    checkHostCalls(expected, call);
-    if (failedChecks != before) {
-      std::printf("    in %s\n", module->name);
-    }
-    release(call);
     release(in);
   }
 }

@@ -1,5 +1,7 @@
 // Conformance cases of profcost with results worked out by hand, beside the ones
 // conformance.cpp derives from the contract table.
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "conformance_framework.h"
@@ -83,10 +85,122 @@ void profcostWithoutPicks() {
   }
 }
 
+// Inputs of m profiles of n points across an image of steps, with points
+// between pixels and outside the image, every seventh profile flat (outside
+// the image, so no pick), and P of n - 3 values, some of them 0.
+std::vector<harness::ArrayData> manyProfiles(size_t m, size_t n) {
+  const size_t rows = 24, cols = 60;
+  std::vector<double> image(rows * cols), x(m * n), y(m * n), p(n >= 3 ? n - 3 : 0);
+  std::uint64_t state = 12345 + m * 977 + n;
+  const auto next = [&state]() {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<double>(state >> 11) * 0x1p-53;
+  };
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t c = 0; c < cols; ++c) {
+      image[r + c * rows] = c > 10 + 2 * r ? 3.0 : next() < 0.1 ? 1.0 : 0.0;
+    }
+  }
+  for (size_t q = 0; q < m; ++q) {
+    const bool flat = q % 7 == 6;
+    const double row = flat ? -5.0 : 1 + std::floor(next() * rows * 2) / 2;
+    for (size_t j = 0; j < n; ++j) {
+      x[q + j * m] = 1 + j * (cols - 1.0) / (n < 2 ? 1 : n - 1) + (next() - 0.5) * 0.5;
+      y[q + j * m] = row + (!flat && next() < 0.05 ? 40 * (next() - 0.5) : 0.0);
+    }
+  }
+  for (size_t i = 0; i < p.size(); ++i) {
+    p[i] = std::floor(next() * 9) - 4;
+  }
+  return {harness::doubles(m, n, x), harness::doubles(m, n, y), harness::rowOf(p),
+          harness::scalarOf(0.75), harness::doubles(rows, cols, image)};
+}
+
+// The module's call on these inputs, its inputs made and released here.
+Call callOn(int nlhs, const std::vector<harness::ArrayData> &inputs) {
+  const std::vector<mxArray *> made = harness::makeArrays(inputs);
+  const std::vector<const mxArray *> in(made.begin(), made.end());
+  Call call = invoke(entryOf(profcostContract), nlhs, in);
+  release(in);
+  return call;
+}
+
+// Any number of profiles: every output as the rule gives it profile by
+// profile (the contract's reference), for each nlhs, with the length limit
+// on either side; and the same picks, bit for bit, as calls on the profiles
+// in groups of 8 concatenated, the cost summed in order over all of them.
+void profcostManyProfiles() {
+  for (size_t m : {9, 16, 17, 48, 200}) {
+    for (size_t n : {7, 41, 51, 52}) {
+      const std::vector<harness::ArrayData> inputs = manyProfiles(m, n);
+      for (int nlhs = 1; nlhs <= 3; ++nlhs) {
+        Call call = callOn(nlhs, inputs);
+        if (n > 51) {
+          CHECK(call.raised && call.errorId == "profcost:tooManySamples");
+        } else {
+          const harness::Outputs expected = profcostContract.reference(inputs, nlhs);
+          CHECK(!call.raised && call.outputs.size() == expected.size());
+          for (size_t o = 0; !call.raised && o < call.outputs.size(); ++o) {
+            CHECK(hasShape(call.outputs[o], expected[o].size(), 1));
+            CHECK(sameBits(values(call.outputs[o]), expected[o]));
+          }
+        }
+        release(call);
+      }
+      if (n > 51) {
+        continue;
+      }
+      Call whole = callOn(3, inputs);
+      CHECK(!whole.raised && hasShape(whole.outputs[1], m, 1) && hasShape(whole.outputs[2], m, 1));
+      std::vector<double> grouped;
+      for (size_t first = 0; first < m; first += 8) {
+        const size_t count = m - first < 8 ? m - first : 8;
+        std::vector<harness::ArrayData> group = inputs;
+        for (int k : {0, 1}) {
+          group[k] = harness::doubles(count, n, std::vector<double>(count * n));
+          for (size_t j = 0; j < n; ++j) {
+            for (size_t q = 0; q < count; ++q) {
+              group[k].values[q + j * count] = inputs[k].values[first + q + j * m];
+            }
+          }
+        }
+        Call call = callOn(2, group);
+        CHECK(!call.raised && hasShape(call.outputs[1], 8, 1));
+        if (!call.raised) {
+          const std::vector<double> picks = values(call.outputs[1]);
+          grouped.insert(grouped.end(), picks.begin(), picks.begin() + count);
+        }
+        release(call);
+      }
+      double cost = 0;
+      for (double pick : grouped) {
+        const double deviation = pick - inputs[3].values[0];
+        cost = cost + deviation * deviation;
+      }
+      if (!whole.raised) {
+        CHECK(sameBits(values(whole.outputs[1]), grouped));
+        CHECK(sameBits(values(whole.outputs[0]), {cost}));
+        // AT: P(AT) is the pick wherever AT > 0, and some profiles have none.
+        const std::vector<double> at = values(whole.outputs[2]);
+        size_t picked = 0;
+        for (size_t q = 0; q < m; ++q) {
+          if (at[q] > 0) {
+            ++picked;
+            CHECK(sameBits({inputs[2].values[static_cast<size_t>(at[q]) - 1]}, {grouped[q]}));
+          }
+        }
+        CHECK(n < 7 || (picked > 0 && picked < m));
+      }
+      release(whole);
+    }
+  }
+}
+
 const HandCases cases = {
     {"profcost: the cost with or without the picks", costWithOrWithoutPicks},
     {"profcost: three profiles, rows past M stay 0", profcostThreeProfiles},
     {"profcost: no profile or too short to search", profcostWithoutPicks},
+    {"profcost: any number of profiles, as groups of 8", profcostManyProfiles},
 };
 
 }  // namespace
