@@ -29,8 +29,5 @@ function check_demo ()
       delete (png);
     end
   end_unwind_protect
-  for k = 1:numel (problems)
-    printf ("FAIL: %s\n", problems{k});
-  end
-  exit (double (! isempty (problems)));
+  exit_with_problems (problems);
 end

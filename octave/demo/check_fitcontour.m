@@ -36,8 +36,5 @@ function check_fitcontour (folder)
     confirm_recursive_rmdir (false, "local");
     rmdir (work, "s");
   end_unwind_protect
-  for k = 1:numel (problems)
-    printf ("FAIL: %s\n", problems{k});
-  end
-  exit (double (! isempty (problems)));
+  exit_with_problems (problems);
 end

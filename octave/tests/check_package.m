@@ -192,9 +192,6 @@ function check_package (archive, modules, functions, untested)
     confirm_recursive_rmdir (false, "local");
     rmdir (prefix, "s");
   end_unwind_protect
-  for k = 1:numel (problems)
-    printf ("FAIL: %s\n", problems{k});
-  end
   printf ("pkg install of %s: %d problem(s)\n", archive, numel (problems));
-  exit (double (! isempty (problems)));
+  exit_with_problems (problems);
 end

@@ -45,10 +45,7 @@ function check_selfcheck_wrong_module (folder)
     problems{end+1} = "as on 32-bit Windows, edgekitcheck did not accept the sample within its bound";
   end
 
-  for k = 1:numel (problems)
-    printf ("FAIL: %s\n", problems{k});
-  end
-  exit (double (! isempty (problems)));
+  exit_with_problems (problems);
 end
 
 function [passed, shown] = run_in (folder)
