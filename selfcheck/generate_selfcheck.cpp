@@ -181,6 +181,10 @@ std::vector<Case> selfCheckCases() {
     t.push_back({"profcost", 2, exact, profiles(r, whole, cls, 3, 15)});
     t.push_back({"profcost", 2, exact, profiles(r, specials, cls, 2, 11)});
   }
+  // profcost on whole contours, more profiles than one block of 8, with the
+  // pick positions.
+  t.push_back({"profcost", 3, exact, profiles(r, whole, testhostDouble, 9, 13)});
+  t.push_back({"profcost", 3, exact, profiles(r, whole, testhostUint8, 48, 41)});
   for (int c = 0; c < 12; ++c) {
     // bisample on larger random images, points in any shape.
     const int rows = 1 + r.below(20), cols = 1 + r.below(20);
