@@ -51,7 +51,7 @@
 ## lookfor shows each module's first help sentence: it ends where the H1
 ## line ends, not in the usage line after it.
 %!test
-%! for name = {"bisample", "limitxy", "profcost"}
+%! for name = build_modules ()
 %!   text = get_help_text (name{1});
 %!   h1 = strtrim (strsplit (text, "\n"){1});
 %!   assert (strtrim (get_first_help_sentence (name{1}, 1024)), h1);
