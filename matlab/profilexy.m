@@ -50,9 +50,9 @@ function [X, Y] = profilexy(CX, CY, OFFSETS, CLOSED)
 %     offsets = -10:0.5:10;
 %     [X, Y] = profilexy(32 + 16 * cos(t), 32 + 16 * sin(t), offsets, true);
 %     [X, Y] = limitxy(X, Y, size(I, 2), size(I, 1));
-%     [COST, PICKS] = profcost(X(1:8, :), Y(1:8, :), offsets, 0, I);
-%     % Each PICKS(q) is 3.5 or 4: the disc's border lies about 4 pixels
-%     % outward of the circle of radius 16.
+%     [COST, PICKS] = profcost(X, Y, offsets, 0, I);
+%     % Each of the 48 PICKS(q) is 3.5 or 4: the disc's border lies about 4
+%     % pixels outward of the circle of radius 16.
 %
 %   See also LIMITXY, PROFCOST, BISAMPLE.
 

@@ -98,8 +98,8 @@
 %! assert ([X([1 5 6],:), Y([1 5 6],:)], [0 0 1 -1; 4 4 1 -1; 5 5 1 -1]);
 
 ## Ready for limitxy and profcost: profiles from a circle inside a disc
-## image find the disc's border along every normal, in groups of 8, and the
-## picks are the disc's radius less the circle's.
+## image find the disc's border along every normal, in one profcost call, and
+## the picks are the disc's radius less the circle's.
 %!test
 %! [x, y] = meshgrid (1:80, 1:70);
 %! I = 1 ./ (1 + exp (hypot (x - 41, y - 35) - 25));
@@ -108,9 +108,6 @@
 %! offsets = -6:0.25:6;
 %! [X, Y] = profilexy (41 + 20 * cos (t), 35 + 20 * sin (t), offsets, true);
 %! [X, Y] = limitxy (X, Y, columns (I), rows (I));
-%! picks = zeros (m, 1);
-%! for g = 1:8:m
-%!   [~, p] = profcost (X(g:g+7,:), Y(g:g+7,:), offsets, 0, I);
-%!   picks(g:g+7) = p;
-%! end
+%! [~, picks, at] = profcost (X, Y, offsets, 0, I);
 %! assert (picks, 5 * ones (m, 1), 0.5);
+%! assert (offsets(at)', picks);
