@@ -398,37 +398,6 @@ std::string dimsOf(const std::vector<std::size_t> &dims) {
   return text + "]";
 }
 
-const char *className(testhostClass cls) {
-  switch (cls) {
-    case testhostDouble:
-      return "double";
-    case testhostSingle:
-      return "single";
-    case testhostLogical:
-      return "logical";
-    case testhostInt8:
-      return "int8";
-    case testhostUint8:
-      return "uint8";
-    case testhostInt16:
-      return "int16";
-    case testhostUint16:
-      return "uint16";
-    case testhostInt32:
-      return "int32";
-    case testhostUint32:
-      return "uint32";
-    case testhostInt64:
-      return "int64";
-    case testhostUint64:
-      return "uint64";
-    case testhostChar:
-      return "char";
-    default:
-      return nullptr;
-  }
-}
-
 // One case as a row of the table edgekitcheck reads:
 //   {module, nargout, {inputs}, {outputs}, identifier}
 // each input {class, dims, bits, sparse}, each output {dims, bits, any NaN
@@ -439,8 +408,8 @@ std::string statementOf(const Case &c, const harness::ModuleContract &module,
   out << "c(end+1, :) = {'" << c.module << "', " << c.nlhs << ", {";
   for (std::size_t k = 0; k < c.inputs.size(); ++k) {
     const ArrayData &input = c.inputs[k];
-    out << (k ? "," : "") << " ...\n  {'" << className(input.cls) << "', " << dimsOf(input.dims)
-        << ", " << hexOf(input.values) << ", "
+    out << (k ? "," : "") << " ...\n  {'" << testhostClassName(input.cls) << "', "
+        << dimsOf(input.dims) << ", " << hexOf(input.values) << ", "
         << ((input.flags & testhostSparse) ? "true" : "false") << "}";
   }
   out << "}, {";

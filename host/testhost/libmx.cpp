@@ -120,6 +120,8 @@ mxArray *testhostNewArrayDims(testhostClass cls, int ndims, const size_t *dims, 
 
 size_t testhostElementSize(testhostClass cls) { return elementSize(cls); }
 
+const char *testhostClassName(testhostClass cls) { return classInfo(cls).name; }
+
 mxArray *testhostNewDouble(size_t m, size_t n, const double *values) {
   mxArray *array = testhostNewArray(testhostDouble, m, n, 0);
   if (values != nullptr && m * n > 0) {

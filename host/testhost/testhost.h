@@ -66,6 +66,8 @@ TESTHOST_MX_API mxArray *testhostNewArrayDims(testhostClass cls, int ndims, cons
 /* The bytes of one element of the class (a pointer for cell, struct and
  * function handle arrays, as the host stores them). */
 TESTHOST_MX_API size_t testhostElementSize(testhostClass cls);
+/* The class's name as the host gives it (mxGetClassName): "double", "uint8", ... */
+TESTHOST_MX_API const char *testhostClassName(testhostClass cls);
 /* A new real m x n double matrix holding values (m * n of them, column-major). */
 TESTHOST_MX_API mxArray *testhostNewDouble(size_t m, size_t n, const double *values);
 /* The imaginary part of a complex array, or null. */
