@@ -3,7 +3,7 @@
 // Every case is called here through the module files, loaded into the test
 // host as the host loads them, so the expected results are these modules'.
 //
-// Usage: generate_selfcheck <module-dir> <suffix> <template> <out-file>
+// Usage: generate_selfcheck <module-dir> <suffix> <template> <version> <out-file>
 //
 // The template's line @CASES@ becomes one statement per case; @MODULES@ the
 // module names, @VERSION@ the version and @SAMPLE_BOUND@ the units of the
