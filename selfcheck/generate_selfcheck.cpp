@@ -12,6 +12,7 @@
 // finds valid must not raise: the cases are what they claim to be.
 #include <cinttypes>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -44,6 +45,8 @@ struct Case {
   int nlhs;
   Check check;
   Inputs inputs;
+  const char *where = "";        // where its points lie, for its description
+  bool sumOrderMatters = false;  // profcost: any other order of the cost's sum gives other bits
 };
 
 // --- inputs ---------------------------------------------------------------------
@@ -151,6 +154,40 @@ Inputs profiles(precision::Random &random, Where where, testhostClass cls, int p
   return join({xy, {positions(samples), scalarOf(ref), integerImage(random, cls, rows, cols)}});
 }
 
+// The same inputs with the profiles of FLAT moved onto one pixel each: the
+// image is constant along them, so they have no edge.
+Inputs withFlatProfiles(Inputs in, std::initializer_list<std::size_t> flat) {
+  const std::size_t m = harness::rowCount(in[0]), n = harness::columnCount(in[0]);
+  for (std::size_t q : flat) {
+    for (std::size_t j = 0; j < n; ++j) {
+      in[0].values[q + j * m] = 2;
+      in[1].values[q + j * m] = 2;
+    }
+  }
+  return in;
+}
+
+// Profiles of 9 samples along the rows of a 3 x 9 image, one per letter of
+// KINDS: 'a' crosses a step at point 4, whose P is 1, 'b' one at point 5,
+// whose P is 2^-27, and '-' a flat row. With R = 0 the cost adds 1 and then
+// terms of 2^-54, each under half a unit in the last place of 1: summed in
+// order they leave 1, while an order that adds some of them together first
+// gives more.
+Inputs stepProfiles(const std::string &kinds) {
+  const std::size_t m = kinds.size(), n = 9;
+  std::vector<double> x(m * n), y(m * n);
+  for (std::size_t q = 0; q < m; ++q) {
+    for (std::size_t j = 0; j < n; ++j) {
+      x[q + j * m] = static_cast<double>(j + 1);
+      y[q + j * m] = kinds[q] == 'a' ? 1 : kinds[q] == 'b' ? 2 : 3;
+    }
+  }
+  const ArrayData steps = doubles(
+      3, 9, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+  return {doubles(m, n, x), doubles(m, n, y), rowOf({0, 0, 0, 1, std::ldexp(1.0, -27), 0, 0, 0, 0}),
+          scalarOf(0), steps};
+}
+
 // --- the cases ------------------------------------------------------------------
 
 // The cases, in the order edgekitcheck runs them. A new case is one line.
@@ -161,39 +198,48 @@ std::vector<Case> selfCheckCases() {
     // bisample on every image class: inside, at the border, far outside, on
     // whole numbers and among NaN and infinities; one image shape per case.
     t.push_back({"bisample", 1, sampleBound,
-                 join({points(r, inside, 5, 7, 1, 40), {image(r, cls, 5, 7)}})});
-    t.push_back(
-        {"bisample", 1, sampleBound, join({points(r, inside, 1, 9, 4, 6), {image(r, cls, 1, 9)}})});
-    t.push_back(
-        {"bisample", 1, sampleBound, join({points(r, inside, 9, 1, 6, 4), {image(r, cls, 9, 1)}})});
+                 join({points(r, inside, 5, 7, 1, 40), {image(r, cls, 5, 7)}}),
+                 "points inside it"});
     t.push_back({"bisample", 1, sampleBound,
-                 join({points(r, border, 4, 3, 30, 1), {image(r, cls, 4, 3)}})});
-    t.push_back(
-        {"bisample", 1, exact, join({points(r, outside, 3, 3, 2, 10), {image(r, cls, 3, 3)}})});
-    t.push_back(
-        {"bisample", 1, exact, join({points(r, whole, 6, 2, 5, 5), {image(r, cls, 6, 2)}})});
-    t.push_back(
-        {"bisample", 1, exact, join({points(r, specials, 2, 6, 3, 7), {image(r, cls, 2, 6)}})});
-    t.push_back(
-        {"bisample", 1, exact, join({points(r, whole, 1, 1, 1, 5), {image(r, cls, 1, 1)}})});
+                 join({points(r, inside, 1, 9, 4, 6), {image(r, cls, 1, 9)}}), "points inside it"});
+    t.push_back({"bisample", 1, sampleBound,
+                 join({points(r, inside, 9, 1, 6, 4), {image(r, cls, 9, 1)}}), "points inside it"});
+    t.push_back({"bisample", 1, sampleBound,
+                 join({points(r, border, 4, 3, 30, 1), {image(r, cls, 4, 3)}}),
+                 "points at its border"});
+    t.push_back({"bisample", 1, exact,
+                 join({points(r, outside, 3, 3, 2, 10), {image(r, cls, 3, 3)}}),
+                 "points far outside"});
+    t.push_back({"bisample", 1, exact, join({points(r, whole, 6, 2, 5, 5), {image(r, cls, 6, 2)}}),
+                 "whole-number points"});
+    t.push_back({"bisample", 1, exact,
+                 join({points(r, specials, 2, 6, 3, 7), {image(r, cls, 2, 6)}}),
+                 "NaN and infinite points"});
+    t.push_back({"bisample", 1, exact, join({points(r, whole, 1, 1, 1, 5), {image(r, cls, 1, 1)}}),
+                 "whole-number points"});
     // profcost on every image class, with one and two outputs.
-    t.push_back({"profcost", 1, exact, profiles(r, whole, cls, 1, 9)});
-    t.push_back({"profcost", 2, exact, profiles(r, whole, cls, 3, 15)});
-    t.push_back({"profcost", 2, exact, profiles(r, specials, cls, 2, 11)});
+    t.push_back({"profcost", 1, exact, profiles(r, whole, cls, 1, 9), "whole-number points"});
+    t.push_back({"profcost", 2, exact, profiles(r, whole, cls, 3, 15), "whole-number points"});
+    t.push_back(
+        {"profcost", 2, exact, profiles(r, specials, cls, 2, 11), "NaN and infinite points"});
   }
   // profcost on whole contours, more profiles than one block of 8, with the
   // pick positions.
-  t.push_back({"profcost", 3, exact, profiles(r, whole, testhostDouble, 9, 13)});
-  t.push_back({"profcost", 3, exact, profiles(r, whole, testhostUint8, 48, 41)});
+  t.push_back(
+      {"profcost", 3, exact, profiles(r, whole, testhostDouble, 9, 13), "whole-number points"});
+  t.push_back(
+      {"profcost", 3, exact, profiles(r, whole, testhostUint8, 48, 41), "whole-number points"});
   for (int c = 0; c < 12; ++c) {
     // bisample on larger random images, points in any shape.
     const int rows = 1 + r.below(20), cols = 1 + r.below(20);
     t.push_back(
         {"bisample", 1, sampleBound,
-         join({points(r, inside, rows, cols, 7, 9), {image(r, testhostDouble, rows, cols)}})});
+         join({points(r, inside, rows, cols, 7, 9), {image(r, testhostDouble, rows, cols)}}),
+         "points inside it"});
     t.push_back(
         {"bisample", 1, sampleBound,
-         join({points(r, border, rows, cols, 9, 7), {image(r, testhostDouble, rows, cols)}})});
+         join({points(r, border, rows, cols, 9, 7), {image(r, testhostDouble, rows, cols)}}),
+         "points at its border"});
   }
   // bisample: empty points, a NaN and infinite image, values near the largest
   // double (no subnormal ones: the x87 unit keeps those in its wider exponent
@@ -246,34 +292,58 @@ std::vector<Case> selfCheckCases() {
                {rowOf({-5, 5, 50}), rowOf({0.5, 7, 8}), rowOf({10, 99}), rowOf({6, 99})}});
   // profcost: every profile count and samples from the fewest to the most.
   for (int count = 1; count <= 8; ++count) {
-    t.push_back({"profcost", 2, exact, profiles(r, whole, testhostDouble, count, 7)});
-    t.push_back({"profcost", 2, exact, profiles(r, whole, testhostDouble, count, 51)});
-    t.push_back({"profcost", 2, exact, profiles(r, whole, testhostDouble, count, 7 + r.below(44))});
-    t.push_back(
-        {"profcost", 1, exact, profiles(r, outside, testhostDouble, count, 7 + r.below(44))});
+    t.push_back({"profcost", 2, exact, profiles(r, whole, testhostDouble, count, 7),
+                 "whole-number points"});
+    t.push_back({"profcost", 2, exact, profiles(r, whole, testhostDouble, count, 51),
+                 "whole-number points"});
+    t.push_back({"profcost", 2, exact, profiles(r, whole, testhostDouble, count, 7 + r.below(44)),
+                 "whole-number points"});
+    t.push_back({"profcost", 1, exact, profiles(r, outside, testhostDouble, count, 7 + r.below(44)),
+                 "points far outside"});
   }
   // profcost: no response, a NaN and infinite reference and positions.
   t.push_back({"profcost",
                2,
                exact,
                {rowOf({1, 2, 3, 4, 5, 6, 7}), rowOf({1, 1, 1, 1, 1, 1, 1}), positions(7),
-                scalarOf(3), doubles(1, 7, {2, 2, 2, 2, 2, 2, 2})}});
+                scalarOf(3), doubles(1, 7, {2, 2, 2, 2, 2, 2, 2})},
+               "a flat image"});
   t.push_back({"profcost",
                2,
                exact,
                {rowOf({1, 2, 3, 4, 5, 6, 7}), rowOf({1, 1, 1, 1, 1, 1, 1}), positions(7),
-                scalarOf(std::nan("")), doubles(1, 7, {0, 0, 0, 0, 1, 1, 1})}});
+                scalarOf(std::nan("")), doubles(1, 7, {0, 0, 0, 0, 1, 1, 1})},
+               "a NaN reference"});
   t.push_back({"profcost",
                2,
                exact,
                {rowOf({1, 2, 3, 4, 5, 6, 7}), rowOf({1, 1, 1, 1, 1, 1, 1}),
                 rowOf({0, 0, 0, HUGE_VAL, 0, 0, 0}), scalarOf(-HUGE_VAL),
-                doubles(1, 7, {0, 0, 0, 0, 1, 1, 1})}});
+                doubles(1, 7, {0, 0, 0, 0, 1, 1, 1})},
+               "an infinite reference and position value"});
   t.push_back({"profcost",
                2,
                exact,
                {rowOf({1, 2, 3, 4, 5, 6, 7}), rowOf({1, 1, 1, 1, 1, 1, 1}), positions(7),
-                scalarOf(0), doubles(1, 7, {0, 0, 0, 0, -8, -8, -8})}});
+                scalarOf(0), doubles(1, 7, {0, 0, 0, 0, -8, -8, -8})},
+               "a falling step"});
+
+  // profcost: the pick positions at fewer, exactly and more profiles than
+  // one block of 8, with profiles that have no edge among them; and costs
+  // whose sum gives these bits only in profile order.
+  precision::Random a{20270104};
+  t.push_back({"profcost", 3, exact,
+               withFlatProfiles(profiles(a, whole, testhostDouble, 5, 13), {1, 4}),
+               "whole-number points"});
+  t.push_back({"profcost", 3, exact,
+               withFlatProfiles(profiles(a, whole, testhostUint8, 8, 17), {0, 7}),
+               "whole-number points"});
+  t.push_back({"profcost", 3, exact,
+               withFlatProfiles(profiles(a, whole, testhostInt16, 12, 15), {2, 5, 9}),
+               "whole-number points"});
+  t.push_back({"profcost", 3, exact, stepProfiles("abbb-bbb"), "steps", true});
+  t.push_back({"profcost", 1, exact, stepProfiles("abb-bbbbb-bb"), "steps", true});
+  t.push_back({"profcost", 3, exact, stepProfiles("abb-bbbbb-bb"), "steps", true});
 
   // Misfits: each raises its identifier, on every module.
   const ArrayData i2 = doubles(2, 2, {1, 2, 3, 4});
@@ -398,10 +468,99 @@ std::string dimsOf(const std::vector<std::size_t> &dims) {
   return text + "]";
 }
 
+std::string format(const char *pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char *pattern, ...) {
+  char text[200];
+  va_list args;
+  va_start(args, pattern);
+  std::vsnprintf(text, sizeof text, pattern, args);
+  va_end(args);
+  return text;
+}
+
+// NaN, Inf and -Inf as MATLAB prints them, other values in %g.
+std::string numberText(double value) {
+  return std::isnan(value)   ? "NaN"
+         : std::isinf(value) ? (value > 0 ? "Inf" : "-Inf")
+                             : format("%g", value);
+}
+
+std::string imageText(const ArrayData &image) {
+  return format("a %zu x %zu %s image", harness::rowCount(image), harness::columnCount(image),
+                testhostClassName(image.cls));
+}
+
+// What a case is, in a few words, for edgekitcheck's failure line.
+std::string describe(const Case &c, bool refused) {
+  const Inputs &in = c.inputs;
+  std::string text;
+  if (refused) {
+    text = "a call it refuses";
+  } else if (std::strcmp(c.module, "profcost") == 0) {
+    const std::vector<double> at = harness::profcostReference(in, 3)[2];
+    const std::size_t m = harness::rowCount(in[0]);
+    std::size_t none = 0;
+    for (std::size_t q = 0; q < m; ++q) {
+      none += at[q] == 0 ? 1 : 0;
+    }
+    text =
+        format("%zu profile%s of %zu samples", m, m == 1 ? "" : "s", harness::columnCount(in[0]));
+    if (none > 0) {
+      text += format(", %zu without an edge,", none);
+    }
+    text += " on " + imageText(in[4]);
+  } else if (std::strcmp(c.module, "bisample") == 0) {
+    text = format("%zu points on ", harness::elementCount(in[0])) + imageText(in[2]);
+  } else {
+    text = format("%zu points", harness::elementCount(in[0]));
+    if (harness::elementCount(in[2]) > 0 && harness::elementCount(in[3]) > 0) {
+      text +=
+          " into W = " + numberText(in[2].values[0]) + " and H = " + numberText(in[3].values[0]);
+    }
+  }
+  if (*c.where != '\0') {
+    text += std::string(", ") + c.where;
+  }
+  return text;
+}
+
+// The halves summed apart, down to single terms.
+double pairwiseSum(const double *terms, std::size_t count) {
+  return count == 1
+             ? terms[0]
+             : pairwiseSum(terms, count / 2) + pairwiseSum(terms + count / 2, count - count / 2);
+}
+
+// A cost that only its profile order gives: the sum of (pick - ref)^2 over
+// the reference picks in order is the module's cost, and summed in reverse
+// order, or pairwise, it has other bits. Empty when so, else what is wrong.
+std::string sumOrderProblem(const Case &c, const Result &result) {
+  const std::vector<double> picks = harness::profcostReference(c.inputs, 2)[1];
+  const double ref = c.inputs[3].values[0];
+  std::vector<double> terms;
+  for (std::size_t q = 0; q < harness::rowCount(c.inputs[0]); ++q) {
+    const double d = picks[q] - ref;
+    terms.push_back(d * d);
+  }
+  double forward = 0.0, reverse = 0.0;
+  for (std::size_t q = 0; q < terms.size(); ++q) {
+    forward += terms[q];
+    reverse += terms[terms.size() - 1 - q];
+  }
+  const double pairwise = pairwiseSum(terms.data(), terms.size());
+  if (bitsOf(result.outputs[0].values[0]) != bitsOf(forward)) {
+    return "its cost is not the sum in profile order";
+  }
+  if (bitsOf(reverse) == bitsOf(forward) || bitsOf(pairwise) == bitsOf(forward)) {
+    return "its sum in reverse or pairwise order gives the same bits";
+  }
+  return "";
+}
+
 // One case as a row of the table edgekitcheck reads:
-//   {module, nargout, {inputs}, {outputs}, identifier}
-// each input {class, dims, bits, sparse}, each output {dims, bits, any NaN
-// will do, the x87 bound of each element or ''}.
+//   {module, nargout, {inputs}, {outputs}, identifier, description}
+// each input {class, dims, bits, sparse}, each output {name, dims, bits, any
+// NaN will do, the x87 bound of each element or ''}.
 std::string statementOf(const Case &c, const harness::ModuleContract &module,
                         const Result &result) {
   std::ostringstream out;
@@ -418,10 +577,12 @@ std::string statementOf(const Case &c, const harness::ModuleContract &module,
     const bool anyNan = !module.outputs[o].nanPayloadKept;
     const std::string bounds =
         o == 0 && c.check == sampleBound ? hexOf(sampleBounds(c)) : std::string("''");
-    out << (o ? "," : "") << " ...\n  {" << dimsOf(output.dims) << ", " << hexOf(output.values)
-        << ", " << (anyNan ? "true" : "false") << ", " << bounds << "}";
+    out << (o ? "," : "") << " ...\n  {'" << module.outputs[o].name << "', " << dimsOf(output.dims)
+        << ", " << hexOf(output.values) << ", " << (anyNan ? "true" : "false") << ", " << bounds
+        << "}";
   }
-  out << "}, '" << result.identifier << "'};\n";
+  out << "}, '" << result.identifier << "', ...\n  '" << describe(c, !result.identifier.empty())
+      << "'};\n";
   return out.str();
 }
 
@@ -477,6 +638,13 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "case %zu (%s): raised '%s', the contract gives '%s'\n", k + 1, c.module,
                    result.identifier.c_str(), expected.c_str());
       ++failed;
+    }
+    if (c.sumOrderMatters) {
+      const std::string problem = sumOrderProblem(c, result);
+      if (!problem.empty()) {
+        std::fprintf(stderr, "case %zu (%s): %s\n", k + 1, c.module, problem.c_str());
+        ++failed;
+      }
     }
     misfits += result.identifier.empty() ? 0 : 1;
     statements += statementOf(c, *module, result);
