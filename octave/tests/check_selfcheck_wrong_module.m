@@ -1,28 +1,61 @@
-function check_selfcheck_wrong_module (folder)
-  % FOLDER holds a copy of edgekitcheck.m and modules of which bisample gives
-  % its first result one unit in the last place off (in edgekitcheck's first
-  % case, whose samples may round differently at x87 precision). Checks that
-  % edgekitcheck finds the modules there, counts exactly that case as
-  % different, names it and returns false; and that, read as on 32-bit
-  % Windows (edgekitcheck.m's test of mexext made true), it accepts the
-  % sample as within its rounding bound, says so and returns true.
-  % Exits non-zero otherwise.
+function check_selfcheck_wrong_module (root, matlab_folder)
+  % ROOT holds one folder per wrong module (octave/tests/CMakeLists.txt):
+  % a copy of edgekitcheck.m and the Octave modules, one of them wrong. In
+  % each, edgekitcheck must return false, raise nothing and show a FAILED
+  % line that says what differs; so too beside a corrupt profcost.mex, made
+  % here, and in MATLAB_FOLDER, the MATLAB modules' folder, where it must say
+  % that the folder is for MATLAB. In bisample_one_ulp_off, whose bisample
+  % gives the first sample of edgekitcheck's first case (one that may round
+  % differently at x87 precision) one unit in the last place off, exactly
+  % that case differs; read as on 32-bit Windows (edgekitcheck.m's test of
+  % mexext made true) edgekitcheck accepts it as within its rounding bound
+  % and returns true. Exits non-zero otherwise.
   problems = {};
-  [passed, shown] = run_in (folder);
-  if (passed)
-    problems{end+1} = "edgekitcheck passed a wrong module";
-  end
-  if (! isempty (strfind (shown, "not found")))
-    problems{end+1} = "edgekitcheck did not find the modules of the folder";
-  end
-  counts = regexp (shown, 'cases\s+(\d+) of (\d+) identical', "tokens", "once");
-  if (isempty (counts) || str2double (counts{1}) != str2double (counts{2}) - 1)
-    problems{end+1} = "edgekitcheck did not count exactly one case as different";
-  end
-  if (isempty (regexp (shown, 'FAILED\s+case 1: bisample returned other bits', "once")))
-    problems{end+1} = "edgekitcheck did not name the case";
-  end
 
+  % folder, what its FAILED line must say.
+  wrong = {
+    "bisample_one_ulp_off", 'FAILED +bisample, \d+ points on a .* image, .*\(case 1\): V\(1\) is [-\d.e]+, expected [-\d.e]+'
+    "at_past_m_negative",   'FAILED +profcost, 5 profiles of \d+ samples, 2 without an edge, .*: AT\(6\) is -1, expected 0'
+    "at_m_rows",            'FAILED +profcost, 5 profiles of .*: AT is 5 x 1, expected 8 x 1'
+    "at_one_without_edge",  'FAILED +profcost, \d+ profiles of \d+ samples, \d+ without an edge, .*: AT\(\d+\) is 1, expected 0'
+    "cost_reversed",        'FAILED +profcost, .*: COST is \S+, expected \S+'
+    "missing_library",      'FAILED +profcost does not load: .*libedgekit_gone\.so'
+  };
+  corrupt = tempname ();
+  mkdir (corrupt);
+  unwind_protect
+    copyfile (fullfile (root, "at_m_rows", "*"), corrupt);
+    fid = fopen (fullfile (corrupt, "profcost.mex"), "w");
+    fputs (fid, "not a module\n");
+    fclose (fid);
+    wrong(end+1,:) = {corrupt, 'FAILED +profcost does not load: .*profcost\.mex: '};
+    wrong(end+1,:) = {matlab_folder, 'this folder holds the modules built for MATLAB \(\.mexa64\).*install the package'};
+    for k = 1:rows (wrong)
+      folder = wrong{k,1};
+      if (isempty (fileparts (folder)))
+        folder = fullfile (root, folder);
+      end
+      [passed, shown] = run_in (folder);
+      if (! islogical (passed) || passed)
+        problems{end+1} = sprintf ("%s: edgekitcheck returned %s", wrong{k,1}, disp (passed));
+      end
+      if (isempty (regexp (shown, wrong{k,2}, "once")))
+        problems{end+1} = sprintf ("%s: edgekitcheck showed no line like %s", wrong{k,1}, wrong{k,2});
+      end
+    end
+  unwind_protect_cleanup
+    confirm_recursive_rmdir (false, "local");
+    rmdir (corrupt, "s");
+  end_unwind_protect
+
+  % One sample off, in one case: bisample counts exactly one case less, and
+  % on 32-bit Windows that sample is within its bound.
+  folder = fullfile (root, "bisample_one_ulp_off");
+  [~, shown] = run_in (folder);
+  counts = regexp (shown, 'cases +bisample (\d+) of (\d+),', "tokens", "once");
+  if (isempty (counts) || str2double (counts{1}) != str2double (counts{2}) - 1)
+    problems{end+1} = "edgekitcheck did not count exactly one bisample case as different";
+  end
   x87 = tempname ();
   mkdir (x87);
   unwind_protect
@@ -41,7 +74,7 @@ function check_selfcheck_wrong_module (folder)
     confirm_recursive_rmdir (false, "local");
     rmdir (x87, "s");
   end_unwind_protect
-  if (! passed || isempty (regexp (shown, '32-bit Windows: 1 more within the x87 rounding bound', "once")))
+  if (! isequal (passed, true) || isempty (regexp (shown, '32-bit Windows: 1 more within the x87 rounding bound', "once")))
     problems{end+1} = "as on 32-bit Windows, edgekitcheck did not accept the sample within its bound";
   end
 
@@ -49,12 +82,18 @@ function check_selfcheck_wrong_module (folder)
 end
 
 function [passed, shown] = run_in (folder)
-  % edgekitcheck and the modules as found in FOLDER, none kept from before.
+  % edgekitcheck and the modules as found in FOLDER, none kept from before;
+  % PASSED is the error's message when edgekitcheck raises one.
   here = pwd ();
   unwind_protect
     clear functions;
     cd (folder);
-    shown = evalc ("passed = edgekitcheck ();");
+    try
+      shown = evalc ("passed = edgekitcheck ();");
+    catch failure
+      shown = "";
+      passed = ["edgekitcheck raised: " failure.message];
+    end
   unwind_protect_cleanup
     cd (here);
   end_unwind_protect
