@@ -12,7 +12,8 @@
 //   the source (isa_target.h) and holds its code within
 //   EDGEKIT_HAVE_X86_64_PATHS (kernel_paths.h), so every core/*.cpp builds
 //   for every target with the same flags: CMake's, mkoctfile's and the Octave
-//   package's Makefile's, which refuses a core source with options of its own.
+//   package's Makefile's (octave/pkg/CMakeLists.txt refuses a core source
+//   with options of its own, which the Makefile would not pass).
 // - Everything in vector_kernels.h has internal linkage, so that each
 //   instruction-set file keeps its own copy (the reason is given there).
 // - EDGEKIT_ROUND_TO_DOUBLE (x87_rounding.h) follows every assignment the

@@ -9,6 +9,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 
 cmake -S "$root" --preset werror
 cmake --build "$root/build-werror" --parallel "$(nproc)"
+# The Octave package of this build ships none of its warning flags.
+ctest --test-dir "$root/build-werror" -R '^octave_shipped_flags$' --no-tests=error \
+  --output-on-failure
 
 # The sources by their extension, and the macOS build's extensionless C++
 # headers; no build folder.
