@@ -43,7 +43,8 @@ function MODEL = shapemodel(SHAPES, varargin)
 %                      to min(K-1, 2N-4).
 %     'Tolerance'      the alignment stops when the mean (of unit size)
 %                      moves less than this (default 1e-12).
-%     'Iterations'     at most this many alignment steps (default 100).
+%     'Iterations'     at most this many alignment steps (default 100);
+%                      warning shapemodel:notConverged if they run out.
 %     'Closed'         true (default) when landmark N joins landmark 1.
 %     'Images'         cell array of the K training images, each a matrix
 %                      of a class BISAMPLE takes (double, single, logical,
@@ -215,6 +216,13 @@ for step = 1:iterations
     break
   end
 end
+if moved >= tolerance
+  warning('shapemodel:notConverged', ...
+          'The mean still moved %g after %d alignment steps.', moved, iterations);
+end
+% Centred again: the shapes' centring leaves rounding of their offsets.
+m = m - mean(m);
+m = m / norm(m);
 r = abs(m);
 first = find(r >= 1e-6 * max(r), 1);
 m = m * (conj(m(first)) / r(first));
