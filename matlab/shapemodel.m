@@ -104,8 +104,8 @@ function MODEL = shapemodel(SHAPES, varargin)
 %     end
 %     MODEL = shapemodel(SHAPES);
 %     % MODEL.variances is one number: a single mode, the elongation,
-%     % explains the shapes; MODEL.poses(:, 2) are the angles 1 ... 6
-%     % (wrapped to (-pi, pi]) less the first one's, plus one constant.
+%     % explains the shapes. MODEL.poses(:, 2)' - (1:6) is one constant
+%     % (modulo 2*pi), and MODEL.poses(:, 3:4) are the shifts [a, -a].
 %
 %   See also FITSHAPE, PROFILEXY, BISAMPLE, LIMITXY, PROFCOST.
 
@@ -155,6 +155,10 @@ if iscell(SHAPES)
   first = size(SHAPES{1});
   for k = 1:numel(SHAPES)
     checkClass(SHAPES{k});
+    if ndims(SHAPES{k}) ~= 2
+      error('shapemodel:shapeSize', 'Shape %d of SHAPES must be an N x 2 matrix; it is %s.', ...
+            k, sizeText(size(SHAPES{k})));
+    end
     if ~isequal(size(SHAPES{k}), first)
       error('shapemodel:unequalShapes', ...
             'Shape %d is %s, shape 1 is %s: every shape needs as many landmarks.', ...
@@ -399,12 +403,14 @@ end
 %!error id=shapemodel:shapeSize shapemodel (ones (3, 3, 2))
 %!error id=shapemodel:shapeSize shapemodel (ones (3, 2, 2, 2))
 %!error id=shapemodel:unequalShapes shapemodel ({S(:, :, 1), [S(:, :, 2); 5 5]})
+%!error id=shapemodel:shapeSize shapemodel ({S(:, :, 1:2), S(:, :, 2:3)})
 %!error id=shapemodel:tooFewShapes shapemodel (S(:, :, 1))
 %!error id=shapemodel:tooFewShapes shapemodel ({})
 %!error id=shapemodel:tooFewLandmarks shapemodel (S(1:2, :, :))
 %!error id=shapemodel:notFinite shapemodel (cat (3, S(:, :, 1:2), [0 0; NaN 0; 0 1]))
 %!error id=shapemodel:notFinite shapemodel (cat (3, S(:, :, 1:2), [0 0; Inf 0; 0 1]))
 %!error id=shapemodel:degenerateShape shapemodel (cat (3, S(:, :, 1:2), ones (3, 2)))
+%!warning id=shapemodel:notConverged shapemodel (S, 'Iterations', 1);
 %!error id=shapemodel:unknownOption shapemodel (S, 'Modez', 1)
 %!error id=shapemodel:unknownOption shapemodel (S, 3, 1)
 %!error id=shapemodel:badOption shapemodel (S, 'Variance')
