@@ -14,8 +14,8 @@ function MODEL = shapemodel(SHAPES, varargin)
 %   (1995):
 %   1. Align: each shape is centred and then turned and scaled onto the
 %      current mean (generalised Procrustes alignment over translation,
-%      rotation and scale; the similarity is z -> c*z with complex c, so a
-%      shape is never reflected). Each aligned shape x is projected into the
+%      rotation and scale; with landmarks as complex numbers z = x + iy the
+%      similarity is z -> c*z + d, so a shape is never reflected). Each aligned shape x is projected into the
 %      tangent space of the mean by scaling it by 1/(x . mean). The new mean
 %      is turned onto the first training shape and scaled to unit size;
 %      this repeats until the mean moves less than 'Tolerance'.
@@ -39,8 +39,8 @@ function MODEL = shapemodel(SHAPES, varargin)
 %   Options (name-value pairs, names in any case)
 %     'Variance'       fraction of the total variance that the kept modes
 %                      explain, 0 < v <= 1 (default 0.98).
-%     'Modes'          number of modes to keep instead, an integer from 0
-%                      to min(K-1, 2N-4).
+%     'Modes'          number of modes to keep instead (not together with
+%                      'Variance'), an integer from 0 to min(K-1, 2N-4).
 %     'Tolerance'      the alignment stops when the mean (of unit size)
 %                      moves less than this (default 1e-12).
 %     'Iterations'     at most this many alignment steps (default 100);
@@ -67,14 +67,14 @@ function MODEL = shapemodel(SHAPES, varargin)
 %                kept).
 %     closed     logical: the 'Closed' option.
 %     profiles   [] without 'Images'; with them a struct:
-%                offsets     1 x k: the 'ProfileOffsets'.
-%                mean        N x (k-1): each landmark's mean normalised
+%                offsets     1 x P: the 'ProfileOffsets'.
+%                mean        N x (P-1): each landmark's mean normalised
 %                            derivative profile. A profile g is sampled at
 %                            the offsets along PROFILEXY's unit normal
 %                            (one BISAMPLE call per image, LIMITXY first),
-%                            dg = g(2:k) - g(1:k-1) is divided by
+%                            dg = g(2:P) - g(1:P-1) is divided by
 %                            sum(abs(dg)) (left as 0 where that is 0).
-%                covariance  (k-1) x (k-1) x N: each landmark's covariance
+%                covariance  (P-1) x (P-1) x N: each landmark's covariance
 %                            of those profiles, with 1/(K-1).
 %
 %   Errors (identifier shapemodel:<reason>)
