@@ -75,6 +75,13 @@ function check_package (archive, modules, functions, untested)
              {module_calls.inputs}', {module_calls.result}'];
     calls(end+1,:) = {"profilexy", 2, {[1 3], [1 1], [0 2], false}, [1 1; 3 3]};
     calls(end+1,:) = {"edgekitcheck", 2, {}, true};
+    % Two squares alike under a similarity: every step of the alignment is
+    % exact in binary, the mean is the unit square and no mode is left.
+    square = [1 0; 0 1; -1 0; 0 -1];
+    calls(end+1,:) = {"shapemodel", 2, {cat(3, square, 2 * square + [3 4])}, ...
+                      struct("mean", square / 2, "modes", zeros (8, 0), ...
+                             "variances", zeros (0, 1), "params", zeros (0, 2), ...
+                             "poses", [2 0 0 0; 4 0 3 4], "closed", true, "profiles", [])};
     if (! isequal (sort (calls(:,1))', sort (named)))
       problems{end+1} = "the calls here are not one per function of the package";
     end
