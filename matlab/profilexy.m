@@ -42,7 +42,8 @@ function [X, Y] = profilexy(CX, CY, OFFSETS, CLOSED)
 %     tooFewLandmarks  fewer than 2 landmarks (3 for a closed contour)
 %     repeatedLandmark a tangent of length 0: the two landmarks it is taken
 %                      between are the same point
-%     closedFlag       CLOSED is not a logical or numeric scalar
+%     closedFlag       CLOSED is not a logical or real numeric scalar, or
+%                      is NaN
 %
 %   Example
 %     I = zeros(64);  I(hypot((1:64)' - 32, (1:64) - 32) < 20) = 1;
@@ -58,30 +59,26 @@ function [X, Y] = profilexy(CX, CY, OFFSETS, CLOSED)
 
 if nargin < 4
   error('profilexy:nargin', ...
-        'profilexy takes four inputs: CX, CY, OFFSETS and CLOSED.');
+        'profilexy: expected 4 inputs (CX, CY, OFFSETS, CLOSED), got %d.', nargin);
 end
-names = {'CX', 'CY', 'OFFSETS'};
-values = {CX, CY, OFFSETS};
-for k = 1:3
-  if ~isa(values{k}, 'double') || ~isreal(values{k}) || issparse(values{k})
-    error('profilexy:notDouble', '%s must be a real, full double array.', names{k});
-  end
-  if ~(isvector(values{k}) || (k == 3 && isempty(values{k})))
-    error('profilexy:notVector', '%s must be a vector.', names{k});
-  end
-end
+checkInputs(CX, CY, OFFSETS);
 if numel(CX) ~= numel(CY)
   error('profilexy:sizeMismatch', ...
-        'CX and CY must have as many elements: %d and %d.', numel(CX), numel(CY));
+        ['profilexy: CX (input 1) and CY (input 2) must have as many elements, ' ...
+         'one for each landmark; got %d and %d.'], numel(CX), numel(CY));
 end
-if ~isscalar(CLOSED) || ~(islogical(CLOSED) || isnumeric(CLOSED)) || isnan(CLOSED)
-  error('profilexy:closedFlag', 'CLOSED must be true or false.');
+if ~isscalar(CLOSED) || ...
+   ~(islogical(CLOSED) || (isnumeric(CLOSED) && isreal(CLOSED) && ~isnan(CLOSED)))
+  error('profilexy:closedFlag', 'profilexy: CLOSED (input 4) must be true or false; got %s.', ...
+        describe(CLOSED));
 end
 closed = logical(CLOSED);
 m = numel(CX);
 if m < 2 + closed
+  kinds = {'an open', 'a closed'};
   error('profilexy:tooFewLandmarks', ...
-        'A contour needs at least %d landmarks here; it has %d.', 2 + closed, m);
+        'profilexy: %s contour needs at least %d landmarks; CX and CY hold %d.', ...
+        kinds{1 + closed}, 2 + closed, m);
 end
 
 cx = CX(:);
@@ -98,8 +95,9 @@ ty = cy(next) - cy(previous);
 flat = find(tx == 0 & ty == 0, 1);
 if ~isempty(flat)
   error('profilexy:repeatedLandmark', ...
-        'Landmarks %d and %d are the same point, so landmark %d has no normal.', ...
-        previous(flat), next(flat), flat);
+        ['profilexy: landmarks %d and %d of CX and CY are the same point, (%g, %g), ' ...
+         'so the tangent at landmark %d, their difference, has length 0.'], ...
+        previous(flat), next(flat), cx(next(flat)), cy(next(flat)), flat);
 end
 len = hypot(tx, ty);
 nx = ty ./ len;
@@ -109,6 +107,49 @@ offsets = OFFSETS(:)';
 n = numel(offsets);
 X = repmat(cx, 1, n) + nx * offsets;
 Y = repmat(cy, 1, n) + ny * offsets;
+end
+
+function checkInputs(CX, CY, OFFSETS)
+% Raises profilexy:notDouble or profilexy:notVector for the first of CX, CY
+% and OFFSETS that is not a real, full double vector (OFFSETS may be empty),
+% and returns when all three are.
+names = {'CX', 'CY', 'OFFSETS'};
+values = {CX, CY, OFFSETS};
+for k = 1:3
+  value = values{k};
+  if ~isa(value, 'double') || ~isreal(value) || issparse(value)
+    advice = '';
+    if ~isa(value, 'double') && (isnumeric(value) || islogical(value)) && isreal(value)
+      advice = sprintf('; double(%s) converts it', names{k});
+    end
+    error('profilexy:notDouble', ...
+          'profilexy: %s (input %d) must be a real, full double array; got %s%s.', ...
+          names{k}, k, describe(value), advice);
+  end
+  if ~isvector(value) && ~(k == 3 && isempty(value))
+    shapes = {'a vector', 'a vector', 'a vector or empty'};
+    error('profilexy:notVector', 'profilexy: %s (input %d) must be %s; got %s.', names{k}, k, ...
+          shapes{k}, describe(value));
+  end
+end
+end
+
+function text = describe(value)
+% An input that does not fit, as a message names it: the value itself for a
+% NaN scalar, else its size and class.
+if isnumeric(value) && isscalar(value) && isnan(value)
+  text = 'NaN';
+  return
+end
+kind = class(value);
+if isnumeric(value) && ~isreal(value)
+  kind = ['complex ', kind];
+end
+if issparse(value)
+  kind = ['sparse ', kind];
+end
+dimensions = sprintf(' x %d', size(value));
+text = sprintf('a %s %s array', dimensions(4:end), kind);
 end
 
 % Checks in Octave's test format: `test profilexy` runs them.
@@ -146,9 +187,13 @@ end
 %!error id=profilexy:nargin profilexy (1:3, 1:3, 0)
 %!error id=profilexy:notDouble profilexy (int32 (1:3), 1:3, 0, false)
 %!error id=profilexy:notDouble profilexy (1:3, complex (1:3, 1), 0, false)
+%!error id=profilexy:notDouble profilexy (1:3, 1:3, sparse (1), false)
 %!error id=profilexy:notVector profilexy (ones (2), ones (2), 0, false)
+%!error id=profilexy:notVector profilexy (1:3, 1:3, ones (2), false)
 %!error id=profilexy:sizeMismatch profilexy (1:3, 1:4, 0, false)
 %!error id=profilexy:tooFewLandmarks profilexy (1, 1, 0, false)
 %!error id=profilexy:tooFewLandmarks profilexy ([1 2], [1 2], 0, true)
 %!error id=profilexy:repeatedLandmark profilexy ([1 2 1], [1 2 1], 0, false)
 %!error id=profilexy:closedFlag profilexy (1:3, 1:3, 0, [true true])
+%!error id=profilexy:closedFlag profilexy (1:3, 1:3, 0, NaN)
+%!error id=profilexy:closedFlag profilexy (1:3, 1:3, 0, 1i)

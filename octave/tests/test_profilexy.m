@@ -111,3 +111,39 @@
 %! [~, picks, at] = profcost (X, Y, offsets, 0, I);
 %! assert (picks, 5 * ones (m, 1), 0.5);
 %! assert (offsets(at)', picks);
+
+## Each misfit raises its identifier with a message that names the function
+## and the input, and says what was given: the pieces each message must hold.
+%!test
+%! cases = {
+%!   "nargin", {1:3, 1:3, 0}, {"4 inputs", "got 3"}
+%!   "notDouble", {int32(1:3), 1:3, 0, false}, {"CX (input 1)", "1 x 3 int32", "double(CX)"}
+%!   "notDouble", {1:3, true(1, 3), 0, false}, {"CY (input 2)", "logical", "double(CY)"}
+%!   "notDouble", {1:3, complex(1:3, 1), 0, false}, {"CY (input 2)", "complex double"}
+%!   "notDouble", {1:3, 1:3, sparse(1), false}, {"OFFSETS (input 3)", "sparse double"}
+%!   "notVector", {ones(2), ones(2), 0, false}, {"CX (input 1)", "a vector", "2 x 2 double"}
+%!   "notVector", {1:3, ones(1, 3, 2), 0, false}, {"CY (input 2)", "1 x 3 x 2 double"}
+%!   "notVector", {1:3, 1:3, ones(2), false}, {"OFFSETS (input 3)", "vector or empty", "2 x 2"}
+%!   "sizeMismatch", {1:3, 1:4, 0, false}, {"CX (input 1)", "CY (input 2)", "3 and 4"}
+%!   "tooFewLandmarks", {1, 1, 0, false}, {"open", "at least 2", "hold 1"}
+%!   "tooFewLandmarks", {[1 2], [1 2], 0, true}, {"closed", "at least 3", "hold 2"}
+%!   "repeatedLandmark", {[5 2 5], [1 2 1], 0, false}, {"landmarks 1 and 3", "(5, 1)", "landmark 2"}
+%!   "repeatedLandmark", {[0 4 4], [0 0 0], 0, true}, {"landmarks 3 and 2", "(4, 0)", "landmark 1"}
+%!   "closedFlag", {1:3, 1:3, 0, [true true]}, {"CLOSED (input 4)", "1 x 2 logical"}
+%!   "closedFlag", {1:3, 1:3, 0, NaN}, {"CLOSED (input 4)", "got NaN"}
+%!   "closedFlag", {1:3, 1:3, 0, "yes"}, {"CLOSED (input 4)", "char"}
+%! };
+%! for k = 1:rows (cases)
+%!   [reason, inputs, pieces] = cases{k,:};
+%!   try
+%!     profilexy (inputs{:});
+%!     error ("case %d (%s) raised nothing", k, reason);
+%!   catch err
+%!     assert (err.identifier, ["profilexy:" reason]);
+%!     assert (strncmp (err.message, "profilexy: ", 11), "case %d: %s", k, err.message);
+%!     for p = pieces
+%!       assert (! isempty (strfind (err.message, p{1})), "case %d: no '%s' in: %s", ...
+%!               k, p{1}, err.message);
+%!     end
+%!   end
+%! end
