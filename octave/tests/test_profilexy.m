@@ -88,14 +88,37 @@
 %! [X1, Y1] = profilexy ([1 2 3], [4; 4; 4], -2:2, false);
 %! assert (isequal (X1, X) && isequal (Y1, Y));
 
-## A NaN coordinate gives NaN points: its own coordinate's, and every point
-## of its neighbours, whose tangents it enters. The landmarks elsewhere keep
-## their normals.
+## A NaN coordinate gives NaN points: every point of its own profile, in X
+## and Y alike, and of its neighbours', whose tangents it enters. The
+## landmarks elsewhere keep their normals.
 %!test
 %! [X, Y] = profilexy ([0 1 NaN 3 4 5], zeros (1, 6), [-1 1], false);
-%! assert (all (isnan (X(2:4,:)(:))) && all (isnan (Y([2 4],:)(:))));
-%! assert (Y(3,:), [1 -1]);
+%! assert (all (isnan (X(2:4,:)(:))) && all (isnan (Y(2:4,:)(:))));
 %! assert ([X([1 5 6],:), Y([1 5 6],:)], [0 0 1 -1; 4 4 1 -1; 5 5 1 -1]);
+
+## Lost landmarks through limitxy and profcost: an infinite one and a NaN one
+## leave their profiles and their neighbours' NaN after the clamp, not on the
+## image's border, so profcost samples them as 0 and finds no edge there;
+## every other profile finds the disc's border, as in the test below.
+%!test
+%! [x, y] = meshgrid (1:80, 1:70);
+%! I = 1 ./ (1 + exp (hypot (x - 41, y - 35) - 25));
+%! m = 40;
+%! t = 2 * pi * (0:m-1)' / m;
+%! cx = 41 + 20 * cos (t);
+%! cy = 35 + 20 * sin (t);
+%! cx(10) = Inf;
+%! cy(40) = NaN;
+%! lost = [9 10 11 39 40 1];
+%! offsets = -6:0.25:6;
+%! [X, Y] = profilexy (cx, cy, offsets, true);
+%! [X, Y] = limitxy (X, Y, columns (I), rows (I));
+%! assert (all (isnan ([X(lost,:), Y(lost,:)])(:)));
+%! [~, picks, at] = profcost (X, Y, offsets, 0, I);
+%! assert (at(lost), zeros (6, 1));
+%! assert (picks(lost), zeros (6, 1));
+%! kept = setdiff (1:m, lost);
+%! assert (picks(kept), 5 * ones (m - 6, 1), 0.5);
 
 ## Ready for limitxy and profcost: profiles from a circle inside a disc
 ## image find the disc's border along every normal, in one profcost call, and
