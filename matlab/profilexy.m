@@ -68,7 +68,14 @@ if nargin < 4
   error('profilexy:nargin', ...
         'profilexy: expected 4 inputs (CX, CY, OFFSETS, CLOSED), got %d.', nargin);
 end
-checkInputs(CX, CY, OFFSETS);
+% CX, CY and OFFSETS in one test: a loop over the three costs a third of a
+% whole call in Octave. checkInputs says which one does not fit, and how.
+if ~(isa(CX, 'double') && isreal(CX) && ~issparse(CX) && isvector(CX) && ...
+     isa(CY, 'double') && isreal(CY) && ~issparse(CY) && isvector(CY) && ...
+     isa(OFFSETS, 'double') && isreal(OFFSETS) && ~issparse(OFFSETS) && ...
+     (isvector(OFFSETS) || isempty(OFFSETS)))
+  checkInputs(CX, CY, OFFSETS);
+end
 if numel(CX) ~= numel(CY)
   error('profilexy:sizeMismatch', ...
         ['profilexy: CX (input 1) and CY (input 2) must have as many elements, ' ...
@@ -128,18 +135,18 @@ end
 nx = ty ./ len;
 ny = -tx ./ len;
 
-% The profiles. repmat rather than implicit expansion, which MATLAB has only
-% from R2016b.
+% The profiles. The columns are replicated by indexing, which costs less
+% than repmat, and not by implicit expansion, which MATLAB has only from
+% R2016b.
 offsets = OFFSETS(:)';
-n = numel(offsets);
-X = repmat(cx, 1, n) + nx * offsets;
-Y = repmat(cy, 1, n) + ny * offsets;
+columns = ones(1, numel(offsets));
+X = cx(:, columns) + nx * offsets;
+Y = cy(:, columns) + ny * offsets;
 end
 
 function checkInputs(CX, CY, OFFSETS)
 % Raises profilexy:notDouble or profilexy:notVector for the first of CX, CY
-% and OFFSETS that is not a real, full double vector (OFFSETS may be empty),
-% and returns when all three are.
+% and OFFSETS that is not a real, full double vector (OFFSETS may be empty).
 names = {'CX', 'CY', 'OFFSETS'};
 values = {CX, CY, OFFSETS};
 for k = 1:3

@@ -96,6 +96,46 @@
 %! assert (all (isnan (X(2:4,:)(:))) && all (isnan (Y(2:4,:)(:))));
 %! assert ([X([1 5 6],:), Y([1 5 6],:)], [0 0 1 -1; 4 4 1 -1; 5 5 1 -1]);
 
+## The profiles bit for bit as the rule states them, point by point: the
+## tangent T = P(k+1) - P(k-1), wrapping round on a closed contour and one-
+## sided at an open one's ends, the normal N = (TY, -TX) / hypot (TX, TY),
+## and point j at P(k) + OFFSETS(j) * N. Random contours of many sizes and
+## scales, offsets of either sign with 0 among them. The landmarks are never
+## -0, the one value whose sum with the product's zero could show the zero's
+## sign, which the matrix product need not keep.
+%!test
+%! rand ("state", 22);
+%! randn ("state", 22);
+%! for trial = 1:200
+%!   closed = rand () < 0.5;
+%!   m = randi ([2 + closed, 300]);
+%!   scale = 10 ^ randi ([-3 6]);
+%!   cx = scale * rand (1, m);
+%!   cy = scale * rand (m, 1);
+%!   n = randi ([0 60]);
+%!   offsets = 10 * randn (1, n);
+%!   offsets(randperm (n, min (n, 1))) = 0;
+%!   X = zeros (m, n);
+%!   Y = zeros (m, n);
+%!   for k = 1:m
+%!     if (closed)
+%!       a = mod (k, m) + 1;
+%!       b = mod (k - 2, m) + 1;
+%!     else
+%!       a = min (k + 1, m);
+%!       b = max (k - 1, 1);
+%!     end
+%!     tx = cx(a) - cx(b);
+%!     ty = cy(a) - cy(b);
+%!     len = hypot (tx, ty);
+%!     X(k,:) = cx(k) + offsets * (ty / len);
+%!     Y(k,:) = cy(k) + offsets * (-tx / len);
+%!   end
+%!   [X1, Y1] = profilexy (cx, cy, offsets, closed);
+%!   assert (isequal (bits_of (X1), bits_of (X)) && isequal (bits_of (Y1), bits_of (Y)), ...
+%!           "trial %d: %d landmarks, %d offsets, closed %d", trial, m, n, closed);
+%! end
+
 ## Lost landmarks through limitxy and profcost: an infinite one and a NaN one
 ## leave their profiles and their neighbours' NaN after the clamp, not on the
 ## image's border, so profcost samples them as 0 and finds no edge there;
