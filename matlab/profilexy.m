@@ -35,7 +35,7 @@ function [X, Y] = profilexy(CX, CY, OFFSETS, CLOSED)
 %   contour: its profile and those of its neighbours, whose tangents it
 %   enters, are NaN in every point, X and Y alike. BISAMPLE and PROFCOST
 %   sample such points as 0 (PROFCOST finds no edge there), and LIMITXY
-%   keeps them NaN; the other profiles are the same as without it. Finite
+%   keeps them NaN; the other profiles do not depend on that landmark. Finite
 %   landmarks of any size have their normals, even where a tangent is too
 %   long for a double; a point beyond the largest double is -Inf or Inf,
 %   which LIMITXY clamps to the image's border as it would the point itself.
