@@ -29,9 +29,16 @@ function [X, Y] = profilexy(CX, CY, OFFSETS, CLOSED)
 %   down), N points to the left of the direction of travel as the image is
 %   displayed: outward on a contour that runs clockwise on the screen, such
 %   as CX = x0 + r*cos(t), CY = y0 + r*sin(t) for increasing angles t, and
-%   inward on one that runs counter-clockwise. Landmark coordinates that are
-%   NaN or infinite give NaN normals, and so NaN points, which BISAMPLE and
-%   PROFCOST sample as 0.
+%   inward on one that runs counter-clockwise.
+%
+%   A landmark with a NaN or infinite coordinate has no place on the
+%   contour: its profile and those of its neighbours, whose tangents it
+%   enters, are NaN in every point, X and Y alike. BISAMPLE and PROFCOST
+%   sample such points as 0 (PROFCOST finds no edge there), and LIMITXY
+%   keeps them NaN; the other profiles do not depend on that landmark. Finite
+%   landmarks of any size have their normals, even where a tangent is too
+%   long for a double; a point beyond the largest double is -Inf or Inf,
+%   which LIMITXY clamps to the image's border as it would the point itself.
 %
 %   Errors (identifier profilexy:<reason>)
 %     nargin           fewer than four inputs
@@ -42,7 +49,8 @@ function [X, Y] = profilexy(CX, CY, OFFSETS, CLOSED)
 %     tooFewLandmarks  fewer than 2 landmarks (3 for a closed contour)
 %     repeatedLandmark a tangent of length 0: the two landmarks it is taken
 %                      between are the same point
-%     closedFlag       CLOSED is not a logical or numeric scalar
+%     closedFlag       CLOSED is not a logical or real numeric scalar, or
+%                      is NaN
 %
 %   Example
 %     I = zeros(64);  I(hypot((1:64)' - 32, (1:64) - 32) < 20) = 1;
@@ -58,57 +66,124 @@ function [X, Y] = profilexy(CX, CY, OFFSETS, CLOSED)
 
 if nargin < 4
   error('profilexy:nargin', ...
-        'profilexy takes four inputs: CX, CY, OFFSETS and CLOSED.');
+        'profilexy: expected 4 inputs (CX, CY, OFFSETS, CLOSED), got %d.', nargin);
 end
-names = {'CX', 'CY', 'OFFSETS'};
-values = {CX, CY, OFFSETS};
-for k = 1:3
-  if ~isa(values{k}, 'double') || ~isreal(values{k}) || issparse(values{k})
-    error('profilexy:notDouble', '%s must be a real, full double array.', names{k});
-  end
-  if ~(isvector(values{k}) || (k == 3 && isempty(values{k})))
-    error('profilexy:notVector', '%s must be a vector.', names{k});
-  end
+% CX, CY and OFFSETS in one test: a loop over the three costs a third of a
+% whole call in Octave. checkInputs says which one does not fit, and how.
+if ~(isa(CX, 'double') && isreal(CX) && ~issparse(CX) && isvector(CX) && ...
+     isa(CY, 'double') && isreal(CY) && ~issparse(CY) && isvector(CY) && ...
+     isa(OFFSETS, 'double') && isreal(OFFSETS) && ~issparse(OFFSETS) && ...
+     (isvector(OFFSETS) || isempty(OFFSETS)))
+  checkInputs(CX, CY, OFFSETS);
 end
 if numel(CX) ~= numel(CY)
   error('profilexy:sizeMismatch', ...
-        'CX and CY must have as many elements: %d and %d.', numel(CX), numel(CY));
+        ['profilexy: CX (input 1) and CY (input 2) must have as many elements, ' ...
+         'one for each landmark; got %d and %d.'], numel(CX), numel(CY));
 end
-if ~isscalar(CLOSED) || ~(islogical(CLOSED) || isnumeric(CLOSED)) || isnan(CLOSED)
-  error('profilexy:closedFlag', 'CLOSED must be true or false.');
+if ~isscalar(CLOSED) || ...
+   ~(islogical(CLOSED) || (isnumeric(CLOSED) && isreal(CLOSED) && ~isnan(CLOSED)))
+  error('profilexy:closedFlag', 'profilexy: CLOSED (input 4) must be true or false; got %s.', ...
+        describe(CLOSED));
 end
 closed = logical(CLOSED);
 m = numel(CX);
 if m < 2 + closed
+  kinds = {'an open', 'a closed'};
   error('profilexy:tooFewLandmarks', ...
-        'A contour needs at least %d landmarks here; it has %d.', 2 + closed, m);
+        'profilexy: %s contour needs at least %d landmarks; CX and CY hold %d.', ...
+        kinds{1 + closed}, 2 + closed, m);
 end
 
+% The tangents, from the landmarks on either side.
 cx = CX(:);
 cy = CY(:);
 if closed
-  next = [2:m, 1]';
-  previous = [m, 1:m-1]';
+  next = [2:m, 1];
+  previous = [m, 1:m-1];
 else
-  next = [2:m, m]';
-  previous = [1, 1:m-1]';
+  next = [2:m, m];
+  previous = [1, 1:m-1];
 end
 tx = cx(next) - cx(previous);
 ty = cy(next) - cy(previous);
-flat = find(tx == 0 & ty == 0, 1);
-if ~isempty(flat)
-  error('profilexy:repeatedLandmark', ...
-        'Landmarks %d and %d are the same point, so landmark %d has no normal.', ...
-        previous(flat), next(flat), flat);
-end
+% The unit normals. hypot is 0 only for a tangent of length 0.
 len = hypot(tx, ty);
+if ~all(len)
+  flat = find(len == 0, 1);
+  error('profilexy:repeatedLandmark', ...
+        ['profilexy: landmarks %d and %d of CX and CY are the same point, (%g, %g), ' ...
+         'so the tangent at landmark %d, their difference, has length 0.'], ...
+        previous(flat), next(flat), cx(next(flat)), cy(next(flat)), flat);
+end
+% Every landmark enters a tangent, so one that is not finite makes a length
+% that is not finite; so does a tangent too long for a double.
+if ~all(isfinite(len))
+  % A too long tangent is taken at half its size: halving is exact there, and
+  % the normal depends only on the tangent's direction.
+  over = find(isinf(len));
+  tx(over) = cx(next(over)) / 2 - cx(previous(over)) / 2;
+  ty(over) = cy(next(over)) / 2 - cy(previous(over)) / 2;
+  len(over) = hypot(tx(over), ty(over));
+  % A landmark that is not finite has no place on the contour: no normal for
+  % it nor for its neighbours, whose tangents it enters, so that every point
+  % of their profiles is NaN.
+  lost = ~(isfinite(cx) & isfinite(cy));
+  lost = lost | lost(next) | lost(previous);
+  len(lost) = NaN;
+end
 nx = ty ./ len;
 ny = -tx ./ len;
-% repmat rather than implicit expansion, which MATLAB has only from R2016b.
+
+% The profiles. The columns are replicated by indexing, which costs less
+% than repmat, and not by implicit expansion, which MATLAB has only from
+% R2016b.
 offsets = OFFSETS(:)';
-n = numel(offsets);
-X = repmat(cx, 1, n) + nx * offsets;
-Y = repmat(cy, 1, n) + ny * offsets;
+columns = ones(1, numel(offsets));
+X = cx(:, columns) + nx * offsets;
+Y = cy(:, columns) + ny * offsets;
+end
+
+function checkInputs(CX, CY, OFFSETS)
+% Raises profilexy:notDouble or profilexy:notVector for the first of CX, CY
+% and OFFSETS that is not a real, full double vector (OFFSETS may be empty).
+names = {'CX', 'CY', 'OFFSETS'};
+values = {CX, CY, OFFSETS};
+for k = 1:3
+  value = values{k};
+  if ~isa(value, 'double') || ~isreal(value) || issparse(value)
+    advice = '';
+    if ~isa(value, 'double') && (isnumeric(value) || islogical(value)) && isreal(value)
+      advice = sprintf('; double(%s) converts it', names{k});
+    end
+    error('profilexy:notDouble', ...
+          'profilexy: %s (input %d) must be a real, full double array; got %s%s.', ...
+          names{k}, k, describe(value), advice);
+  end
+  if ~isvector(value) && ~(k == 3 && isempty(value))
+    shapes = {'a vector', 'a vector', 'a vector or empty'};
+    error('profilexy:notVector', 'profilexy: %s (input %d) must be %s; got %s.', names{k}, k, ...
+          shapes{k}, describe(value));
+  end
+end
+end
+
+function text = describe(value)
+% An input that does not fit, as a message names it: the value itself for a
+% NaN scalar, else its size and class.
+if isnumeric(value) && isscalar(value) && isnan(value)
+  text = 'NaN';
+  return
+end
+kind = class(value);
+if isnumeric(value) && ~isreal(value)
+  kind = ['complex ', kind];
+end
+if issparse(value)
+  kind = ['sparse ', kind];
+end
+dimensions = sprintf(' x %d', size(value));
+text = sprintf('a %s %s array', dimensions(4:end), kind);
 end
 
 % Checks in Octave's test format: `test profilexy` runs them.
@@ -143,12 +218,76 @@ end
 %! assert (size (X), [3 0]);
 %! assert (size (Y), [3 0]);
 
+% The help's example, with the result it states.
+%!test
+%! I = zeros (64);  I(hypot ((1:64)' - 32, (1:64) - 32) < 20) = 1;
+%! t = 2 * pi * (0:47)' / 48;
+%! offsets = -10:0.5:10;
+%! [X, Y] = profilexy (32 + 16 * cos (t), 32 + 16 * sin (t), offsets, true);
+%! [X, Y] = limitxy (X, Y, size (I, 2), size (I, 1));
+%! [~, picks] = profcost (X, Y, offsets, 0, I);
+%! assert (size (picks), [48 1]);
+%! assert (all (picks == 3.5 | picks == 4));
+
+% A NaN or infinite coordinate, in either place, at each landmark of an open
+% and of a closed contour: every point of that landmark's profile and of its
+% neighbours' is NaN, and the other profiles are those of the contour as it
+% was, bit for bit.
+%!test
+%! cx = [0 1 2 4 5 7];
+%! cy = [0 2 3 3 1 0];
+%! m = numel (cx);
+%! offsets = [-2 0 0.5 3];
+%! for closed = [false true]
+%!   [X0, Y0] = profilexy (cx, cy, offsets, closed);
+%!   for k = 1:m
+%!     if closed
+%!       affected = [mod(k - 2, m) + 1, k, mod(k, m) + 1];
+%!     else
+%!       affected = max (k - 1, 1):min (k + 1, m);
+%!     end
+%!     kept = setdiff (1:m, affected);
+%!     for value = [NaN Inf -Inf]
+%!       for coordinate = 1:2
+%!         c = {cx, cy};
+%!         c{coordinate}(k) = value;
+%!         [X, Y] = profilexy (c{1}, c{2}, offsets, closed);
+%!         assert (all (all (isnan ([X(affected,:), Y(affected,:)]))));
+%!         assert (isequal (X(kept,:), X0(kept,:)) && isequal (Y(kept,:), Y0(kept,:)));
+%!       end
+%!     end
+%!   end
+%! end
+
+% Landmarks near the largest double, whose tangents (or only their lengths)
+% overflow: the normals are those of the same contour scaled down by a power
+% of two, to the rounding of the points. A pentagon's chords reach 2.9 times
+% its radius; the square's corners have diagonal tangents of finite
+% components but a length beyond the largest double.
+%!test
+%! t = 2 * pi * (0:4) / 5;
+%! shapes = {1.5 * cos(t), 1.5 * sin(t); 0.725 * [-1 1 1 -1], 0.725 * [-1 -1 1 1]};
+%! s = 2 ^ 1023;
+%! for k = 1:size (shapes, 1)
+%!   [cx, cy] = shapes{k,:};
+%!   for closed = [false true]
+%!     [X, Y] = profilexy (s * cx, s * cy, [0 s / 4], closed);
+%!     [A, B] = profilexy (cx, cy, [0 1], closed);
+%!     assert ([X(:,2) - X(:,1), Y(:,2) - Y(:,1)] / (s / 4), ...
+%!             [A(:,2) - A(:,1), B(:,2) - B(:,1)], 8 * eps);
+%!   end
+%! end
+
 %!error id=profilexy:nargin profilexy (1:3, 1:3, 0)
 %!error id=profilexy:notDouble profilexy (int32 (1:3), 1:3, 0, false)
 %!error id=profilexy:notDouble profilexy (1:3, complex (1:3, 1), 0, false)
+%!error id=profilexy:notDouble profilexy (1:3, 1:3, sparse (1), false)
 %!error id=profilexy:notVector profilexy (ones (2), ones (2), 0, false)
+%!error id=profilexy:notVector profilexy (1:3, 1:3, ones (2), false)
 %!error id=profilexy:sizeMismatch profilexy (1:3, 1:4, 0, false)
 %!error id=profilexy:tooFewLandmarks profilexy (1, 1, 0, false)
 %!error id=profilexy:tooFewLandmarks profilexy ([1 2], [1 2], 0, true)
 %!error id=profilexy:repeatedLandmark profilexy ([1 2 1], [1 2 1], 0, false)
 %!error id=profilexy:closedFlag profilexy (1:3, 1:3, 0, [true true])
+%!error id=profilexy:closedFlag profilexy (1:3, 1:3, 0, NaN)
+%!error id=profilexy:closedFlag profilexy (1:3, 1:3, 0, 1i)

@@ -88,14 +88,77 @@
 %! [X1, Y1] = profilexy ([1 2 3], [4; 4; 4], -2:2, false);
 %! assert (isequal (X1, X) && isequal (Y1, Y));
 
-## A NaN coordinate gives NaN points: its own coordinate's, and every point
-## of its neighbours, whose tangents it enters. The landmarks elsewhere keep
-## their normals.
+## A NaN coordinate gives NaN points: every point of its own profile, in X
+## and Y alike, and of its neighbours', whose tangents it enters. The
+## landmarks elsewhere keep their normals.
 %!test
 %! [X, Y] = profilexy ([0 1 NaN 3 4 5], zeros (1, 6), [-1 1], false);
-%! assert (all (isnan (X(2:4,:)(:))) && all (isnan (Y([2 4],:)(:))));
-%! assert (Y(3,:), [1 -1]);
+%! assert (all (isnan (X(2:4,:)(:))) && all (isnan (Y(2:4,:)(:))));
 %! assert ([X([1 5 6],:), Y([1 5 6],:)], [0 0 1 -1; 4 4 1 -1; 5 5 1 -1]);
+
+## The profiles bit for bit as the rule states them, point by point: the
+## tangent T = P(k+1) - P(k-1), wrapping round on a closed contour and one-
+## sided at an open one's ends, the normal N = (TY, -TX) / hypot (TX, TY),
+## and point j at P(k) + OFFSETS(j) * N. Random contours of many sizes and
+## scales, offsets of either sign with 0 among them. The landmarks are never
+## -0, the one value whose sum with the product's zero could show the zero's
+## sign, which the matrix product need not keep.
+%!test
+%! rand ("state", 22);
+%! randn ("state", 22);
+%! for trial = 1:200
+%!   closed = rand () < 0.5;
+%!   m = randi ([2 + closed, 300]);
+%!   scale = 10 ^ randi ([-3 6]);
+%!   cx = scale * rand (1, m);
+%!   cy = scale * rand (m, 1);
+%!   n = randi ([0 60]);
+%!   offsets = 10 * randn (1, n);
+%!   offsets(randperm (n, min (n, 1))) = 0;
+%!   X = zeros (m, n);
+%!   Y = zeros (m, n);
+%!   for k = 1:m
+%!     if (closed)
+%!       a = mod (k, m) + 1;
+%!       b = mod (k - 2, m) + 1;
+%!     else
+%!       a = min (k + 1, m);
+%!       b = max (k - 1, 1);
+%!     end
+%!     tx = cx(a) - cx(b);
+%!     ty = cy(a) - cy(b);
+%!     len = hypot (tx, ty);
+%!     X(k,:) = cx(k) + offsets * (ty / len);
+%!     Y(k,:) = cy(k) + offsets * (-tx / len);
+%!   end
+%!   [X1, Y1] = profilexy (cx, cy, offsets, closed);
+%!   assert (isequal (bits_of (X1), bits_of (X)) && isequal (bits_of (Y1), bits_of (Y)), ...
+%!           "trial %d: %d landmarks, %d offsets, closed %d", trial, m, n, closed);
+%! end
+
+## Lost landmarks through limitxy and profcost: an infinite one and a NaN one
+## leave their profiles and their neighbours' NaN after the clamp, not on the
+## image's border, so profcost samples them as 0 and finds no edge there;
+## every other profile finds the disc's border, as in the test below.
+%!test
+%! [x, y] = meshgrid (1:80, 1:70);
+%! I = 1 ./ (1 + exp (hypot (x - 41, y - 35) - 25));
+%! m = 40;
+%! t = 2 * pi * (0:m-1)' / m;
+%! cx = 41 + 20 * cos (t);
+%! cy = 35 + 20 * sin (t);
+%! cx(10) = Inf;
+%! cy(40) = NaN;
+%! lost = [9 10 11 39 40 1];
+%! offsets = -6:0.25:6;
+%! [X, Y] = profilexy (cx, cy, offsets, true);
+%! [X, Y] = limitxy (X, Y, columns (I), rows (I));
+%! assert (all (isnan ([X(lost,:), Y(lost,:)])(:)));
+%! [~, picks, at] = profcost (X, Y, offsets, 0, I);
+%! assert (at(lost), zeros (6, 1));
+%! assert (picks(lost), zeros (6, 1));
+%! kept = setdiff (1:m, lost);
+%! assert (picks(kept), 5 * ones (m - 6, 1), 0.5);
 
 ## Ready for limitxy and profcost: profiles from a circle inside a disc
 ## image find the disc's border along every normal, in one profcost call, and
@@ -111,3 +174,39 @@
 %! [~, picks, at] = profcost (X, Y, offsets, 0, I);
 %! assert (picks, 5 * ones (m, 1), 0.5);
 %! assert (offsets(at)', picks);
+
+## Each misfit raises its identifier with a message that names the function
+## and the input, and says what was given: the pieces each message must hold.
+%!test
+%! cases = {
+%!   "nargin", {1:3, 1:3, 0}, {"4 inputs", "got 3"}
+%!   "notDouble", {int32(1:3), 1:3, 0, false}, {"CX (input 1)", "1 x 3 int32", "double(CX)"}
+%!   "notDouble", {1:3, true(1, 3), 0, false}, {"CY (input 2)", "logical", "double(CY)"}
+%!   "notDouble", {1:3, complex(1:3, 1), 0, false}, {"CY (input 2)", "complex double"}
+%!   "notDouble", {1:3, 1:3, sparse(1), false}, {"OFFSETS (input 3)", "sparse double"}
+%!   "notVector", {ones(2), ones(2), 0, false}, {"CX (input 1)", "a vector", "2 x 2 double"}
+%!   "notVector", {1:3, ones(1, 3, 2), 0, false}, {"CY (input 2)", "1 x 3 x 2 double"}
+%!   "notVector", {1:3, 1:3, ones(2), false}, {"OFFSETS (input 3)", "vector or empty", "2 x 2"}
+%!   "sizeMismatch", {1:3, 1:4, 0, false}, {"CX (input 1)", "CY (input 2)", "3 and 4"}
+%!   "tooFewLandmarks", {1, 1, 0, false}, {"open", "at least 2", "hold 1"}
+%!   "tooFewLandmarks", {[1 2], [1 2], 0, true}, {"closed", "at least 3", "hold 2"}
+%!   "repeatedLandmark", {[5 2 5], [1 2 1], 0, false}, {"landmarks 1 and 3", "(5, 1)", "landmark 2"}
+%!   "repeatedLandmark", {[0 4 4], [0 0 0], 0, true}, {"landmarks 3 and 2", "(4, 0)", "landmark 1"}
+%!   "closedFlag", {1:3, 1:3, 0, [true true]}, {"CLOSED (input 4)", "1 x 2 logical"}
+%!   "closedFlag", {1:3, 1:3, 0, NaN}, {"CLOSED (input 4)", "got NaN"}
+%!   "closedFlag", {1:3, 1:3, 0, "yes"}, {"CLOSED (input 4)", "char"}
+%! };
+%! for k = 1:rows (cases)
+%!   [reason, inputs, pieces] = cases{k,:};
+%!   try
+%!     profilexy (inputs{:});
+%!     error ("case %d (%s) raised nothing", k, reason);
+%!   catch err
+%!     assert (err.identifier, ["profilexy:" reason]);
+%!     assert (strncmp (err.message, "profilexy: ", 11), "case %d: %s", k, err.message);
+%!     for p = pieces
+%!       assert (! isempty (strfind (err.message, p{1})), "case %d: no '%s' in: %s", ...
+%!               k, p{1}, err.message);
+%!     end
+%!   end
+%! end
