@@ -328,22 +328,22 @@ std::vector<Case> selfCheckCases() {
                 scalarOf(0), doubles(1, 7, {0, 0, 0, 0, -8, -8, -8})},
                "a falling step"});
 
-  // profcost: the pick positions at fewer, exactly and more profiles than
-  // one block of 8, with profiles that have no edge among them; and costs
-  // whose sum gives these bits only in profile order.
+  // profcost: the pick positions and strengths at fewer, exactly and more
+  // profiles than one block of 8, with profiles that have no edge among
+  // them; and costs whose sum gives these bits only in profile order.
   precision::Random a{20270104};
-  t.push_back({"profcost", 3, exact,
+  t.push_back({"profcost", 4, exact,
                withFlatProfiles(profiles(a, whole, testhostDouble, 5, 13), {1, 4}),
                "whole-number points"});
-  t.push_back({"profcost", 3, exact,
+  t.push_back({"profcost", 4, exact,
                withFlatProfiles(profiles(a, whole, testhostUint8, 8, 17), {0, 7}),
                "whole-number points"});
-  t.push_back({"profcost", 3, exact,
+  t.push_back({"profcost", 4, exact,
                withFlatProfiles(profiles(a, whole, testhostInt16, 12, 15), {2, 5, 9}),
                "whole-number points"});
-  t.push_back({"profcost", 3, exact, stepProfiles("abbb-bbb"), "steps", true});
+  t.push_back({"profcost", 4, exact, stepProfiles("abbb-bbb"), "steps", true});
   t.push_back({"profcost", 1, exact, stepProfiles("abb-bbbbb-bb"), "steps", true});
-  t.push_back({"profcost", 3, exact, stepProfiles("abb-bbbbb-bb"), "steps", true});
+  t.push_back({"profcost", 4, exact, stepProfiles("abb-bbbbb-bb"), "steps", true});
 
   // Misfits: each raises its identifier, on every module.
   const ArrayData i2 = doubles(2, 2, {1, 2, 3, 4});
@@ -371,7 +371,7 @@ std::vector<Case> selfCheckCases() {
   t.push_back({"limitxy", 1, exact, {p3, p3, doubles(0, 0, {}), scalarOf(4)}});
   t.push_back({"limitxy", 2, exact, {p3, p3, scalarOf(4), doubles(1, 0, {})}});
   t.push_back({"profcost", 1, exact, {p7, p7, p7, scalarOf(0)}});
-  t.push_back({"profcost", 4, exact, {p7, p7, p7, scalarOf(0), i2}});
+  t.push_back({"profcost", 5, exact, {p7, p7, p7, scalarOf(0), i2}});
   t.push_back({"profcost",
                1,
                exact,
