@@ -25,7 +25,7 @@ env -u DISPLAY OCTAVE_HISTFILE=/dev/null \
   "addpath('$modules', '$root/octave/demo');
    edge_demo('$out/edge-demo.png');
    fitcontour('$out/fitcontour.png');
-   demo profcost; demo bisample; close all;"
+   demo profcost; close all; demo bisample; close all;"
 echo "Built: the Linux modules in build/modules/, the Octave modules in build/octave/modules/,"
 echo "the package build/octave/edgekit-*.tar.gz. Pictures: build/octave/edge-demo.png,"
 echo "build/octave/fitcontour.png."
