@@ -167,15 +167,19 @@ function check_package (archive, modules, functions, untested)
       end
     end
 
-    % Each function's tests, as test <name> runs them, then pkg test over the
+    % Each file's tests, as test <file> runs them, then pkg test over the
     % installed package, which has to run the same tests and pass them all.
+    % The functions but those of UNTESTED have to have tests; every file's
+    % count, the examples' and the folder help's too, adds to pkg test's.
     total = 0;
-    tested = setdiff (named, untested);
-    for k = 1:numel (tested)
-      [passed, count] = test (tested{k}, "quiet", stdout);
-      printf ("test %s: %d of %d passed\n", tested{k}, passed, count);
-      if (count == 0 || passed != count)
-        problems{end+1} = sprintf ("test %s: %d of %d passed", tested{k}, passed, count);
+    files = [named, fullfile(examples, {example_files.name}), ...
+             {fullfile(installed{1}.dir, "edgekit", "Contents.m")}];
+    required = [! ismember(named, untested), false(1, numel (files) - numel (named))];
+    for k = 1:numel (files)
+      [passed, count] = test (files{k}, "quiet", stdout);
+      printf ("test %s: %d of %d passed\n", files{k}, passed, count);
+      if ((required(k) && count == 0) || passed != count)
+        problems{end+1} = sprintf ("test %s: %d of %d passed", files{k}, passed, count);
       end
       total += count;
     end
