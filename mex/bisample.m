@@ -43,7 +43,8 @@
 %     imageClass I is int64, uint64 or not numeric (char, cell, struct)
 %     notMatrix  I has more than two dimensions (an RGB image, say)
 %     sparse     a sparse input
-%     shortY     Y has fewer elements than X
+%     shortY     Y has fewer elements than X; often the image passed first,
+%                as INTERP2 takes it: the image goes last here
 %     tooLarge   an input with 2^31 or more rows, columns or elements
 %   Inputs are never changed.
 %
