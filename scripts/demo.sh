@@ -26,6 +26,13 @@ env -u DISPLAY OCTAVE_HISTFILE=/dev/null \
    edge_demo('$out/edge-demo.png');
    fitcontour('$out/fitcontour.png');
    demo profcost; close all; demo bisample; close all;"
-echo "Built: the Linux modules in build/modules/, the Octave modules in build/octave/modules/,"
-echo "the package build/octave/edgekit-*.tar.gz. Pictures: build/octave/edge-demo.png,"
-echo "build/octave/fitcontour.png."
+package=$(cd "$root" && ls build/octave/edgekit-*.tar.gz)
+cat <<DONE
+Built: the Linux modules in build/modules/, the Octave modules in
+build/octave/modules/ and the package $package.
+Pictures: build/octave/edge-demo.png, build/octave/fitcontour.png.
+To install the package, in Octave started in $root:
+  pkg install -local $package
+  pkg load edgekit
+  edgekitcheck
+DONE
