@@ -78,31 +78,80 @@ inline void requireFullWithCounts(const GatewayCall &call, int index, const char
   }
 }
 
+// "; <hint>" when a gateway has a hint for this misfit, else nothing.
+inline const char *hintSeparator(const char *hint) { return hint != nullptr ? "; " : ""; }
+inline const char *hintText(const char *hint) { return hint != nullptr ? hint : ""; }
+
+// Whether double() converts an array of this class: numbers, logical, char.
+inline bool doubleConverts(const mxArray *array) {
+  switch (mxGetClassID(array)) {
+    case mxLOGICAL_CLASS:
+    case mxCHAR_CLASS:
+    case mxSINGLE_CLASS:
+    case mxINT8_CLASS:
+    case mxUINT8_CLASS:
+    case mxINT16_CLASS:
+    case mxUINT16_CLASS:
+    case mxINT32_CLASS:
+    case mxUINT32_CLASS:
+    case mxINT64_CLASS:
+    case mxUINT64_CLASS:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Input `index` must be a full double array (complex is accepted: only its
-// real part is read) whose counts fit 32-bit signed positions.
-inline void requireDoubleArray(const GatewayCall &call, int index, const char *name) {
+// real part is read) whose counts fit 32-bit signed positions. An array that
+// double() converts (numeric, logical, char) is told how; `hint`, when not
+// null, is added to the message.
+inline void requireDoubleArray(const GatewayCall &call, int index, const char *name,
+                               const char *hint = nullptr) {
   const mxArray *array = call.prhs[index];
   if (!mxIsDouble(array)) {
-    char message[160];
-    std::snprintf(message, sizeof message, "%s (input %d) must be a double array; got %s", name,
-                  index + 1, mxGetClassName(array));
+    char conversion[64] = "";
+    if (doubleConverts(array)) {
+      std::snprintf(conversion, sizeof conversion, ": pass double(%s)", name);
+    }
+    char message[400];
+    std::snprintf(message, sizeof message, "%s (input %d) must be a double array; got %s%s%s%s",
+                  name, index + 1, mxGetClassName(array), conversion, hintSeparator(hint),
+                  hintText(hint));
     rejectInput(call, "notDouble", message);
   }
   requireFullWithCounts(call, index, name);
 }
 
 // Input `index` must hold at least `needed` elements; `what` says what they
-// are for ("one for each element of X").
+// are for ("one for each element of X"); `hint`, when not null, is added.
 inline void requireElements(const GatewayCall &call, int index, const char *name,
-                            std::size_t needed, const char *reason, const char *what) {
+                            std::size_t needed, const char *reason, const char *what,
+                            const char *hint = nullptr) {
   const std::size_t count = mxGetNumberOfElements(call.prhs[index]);
   if (count < needed) {
-    char message[400];
+    char message[600];
     std::snprintf(message, sizeof message,
-                  "%s (input %d) has %zu element%s; it needs at least %zu, %s", name, index + 1,
-                  count, count == 1 ? "" : "s", needed, what);
+                  "%s (input %d) has %zu element%s; it needs at least %zu, %s%s%s", name, index + 1,
+                  count, count == 1 ? "" : "s", needed, what, hintSeparator(hint), hintText(hint));
     rejectInput(call, reason, message);
   }
+}
+
+// Whether two arrays have the same dimensions.
+inline bool sameDimensions(const mxArray *a, const mxArray *b) {
+  const mwSize count = mxGetNumberOfDimensions(a);
+  if (count != mxGetNumberOfDimensions(b)) {
+    return false;
+  }
+  const mwSize *da = mxGetDimensions(a);
+  const mwSize *db = mxGetDimensions(b);
+  for (mwSize k = 0; k < count; ++k) {
+    if (da[k] != db[k]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 inline bool hasMoreThanTwoDimensions(const mxArray *array) {

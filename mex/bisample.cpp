@@ -12,11 +12,18 @@ enum { OUT_SAMPLES, OUT_COUNT };
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const GatewayCall call = {"bisample", nlhs, nrhs, prhs};
   requireArgumentCounts(call, IN_COUNT, "X, Y, I", OUT_COUNT);
-  requireDoubleArray(call, IN_X, "X");
+  // interp2's order, bisample(I, X, Y), shows as an X larger than Y with Y
+  // and I alike: say so where that misfit is raised.
+  const bool imageFirst = mxGetNumberOfElements(prhs[IN_X]) > mxGetNumberOfElements(prhs[IN_Y]) &&
+                          sameDimensions(prhs[IN_Y], prhs[IN_I]);
+  const char *imageFirstHint =
+      imageFirst ? "if the image came first, in interp2's order, pass it last: bisample(X, Y, I)"
+                 : nullptr;
+  requireDoubleArray(call, IN_X, "X", imageFirstHint);
   requireDoubleArray(call, IN_Y, "Y");
   const edgekit::ImageClass elements = requireImage(call, IN_I, "I");
   requireElements(call, IN_Y, "Y", mxGetNumberOfElements(prhs[IN_X]), "shortY",
-                  "one for each element of X");
+                  "one for each element of X", imageFirstHint);
   const bool shapedLikeX = hasMoreThanTwoDimensions(prhs[IN_X]);
 
   const std::int32_t m = rowCount(prhs[IN_X]);

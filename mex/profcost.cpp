@@ -37,9 +37,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     if (samples >= 7) {
       char what[160];
       std::snprintf(what, sizeof what,
-                    "the position values of sample positions 1 to %zu, the last one searched for "
-                    "an edge in X's %zu columns",
-                    samples - 3, samples);
+                    "N - 3 for profiles of N = %zu points (the columns of X), since an edge can "
+                    "be at any point up to N - 3",
+                    samples);
       requireElements(call, IN_P, "P", samples - 3, "shortP", what);
     }
     requireElements(call, IN_R, "R", 1, "emptyR", "the reference value");

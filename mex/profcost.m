@@ -73,6 +73,12 @@
 %     % P is 40, and (40 - 35)^2 = 25:
 %     % COST = 25, PICKS = [40; 0; 0; 0; 0; 0; 0; 0]
 %     % AT = [4; 0; 0; 0; 0; 0; 0; 0]
+%     % PICKS and AT have max(8, M) rows for M profiles: use their first
+%     % M rows, as in mean(PICKS(1:M)) or X(:, 1) + PICKS(1:M).
+%     M = 1;
+%     picks = PICKS(1:M);
+%     where = P(AT(1:M));                 % AT(q) is the point of pick q
+%     % picks = 40, where = 40
 %
 %   See also BISAMPLE, LIMITXY.
 
@@ -146,16 +152,24 @@
 %! % The border of a bright disk found along eight radial profiles. P holds
 %! % each point's distance from the centre, so a pick is the radius at which
 %! % its profile found the edge; R is the true radius, and the cost the sum
-%! % of the squared misses.
+%! % of the squared misses. The noise is made from whole numbers, with no
+%! % random generator, so every run, in either host, prints the same:
+%! % COST = 8.64, picks 20 20.6 21.2 19.4 18.8 19.4 18.2 18.8.
 %! [x, y] = meshgrid (1:96, 1:64);
 %! radius = 20;
+%! k = (y - 1) + 64 * (x - 1);                     % 0, 1, 2, ... down the columns
+%! noise = mod (k .* k * 7919 + k * 104729, 65521) / 65521 - 0.5;
 %! I = 0.2 + 0.6 ./ (1 + exp ((hypot (x - 48, y - 32) - radius) / 1.5)) ...
-%!     + 0.05 * randn (64, 96);
+%!     + 0.1 * noise;
 %! angles = (0:7)' * pi / 4;
+%! M = numel (angles);
 %! along = linspace (radius - 12, radius + 12, 41);
 %! X = 48 + cos (angles) * along;
 %! Y = 32 + sin (angles) * along;
-%! [COST, PICKS] = profcost (X, Y, along, radius, I)
+%! [COST, PICKS] = profcost (X, Y, along, radius, I);
+%! % PICKS has max(8, M) rows: the first M are the profiles' picks.
+%! picks = PICKS(1:M);
+%! printf ("COST = %.3g, picks %s\n", COST, num2str (picks', "%.3g "));
 %! % Shown where there is a display; drawn unseen where there is none.
 %! figure ("visible", merge (have_window_system (), "on", "off"));
 %! subplot (1, 2, 1);
@@ -164,12 +178,12 @@
 %! axis image;
 %! hold on;
 %! plot (X', Y', "y-");
-%! plot (48 + cos (angles) .* PICKS, 32 + sin (angles) .* PICKS, "ro");
+%! plot (48 + cos (angles) .* picks, 32 + sin (angles) .* picks, "ro");
 %! title (sprintf ("picks, cost %.3g", COST));
 %! subplot (1, 2, 2);
 %! plot (along, bisample (X, Y, I));
 %! hold on;
-%! plot ([PICKS, PICKS]', [0; 1] * ones (1, 8), "k:");
+%! plot ([picks, picks]', [0; 1] * ones (1, M), "k:");
 %! xlabel ("distance from the centre (P)");
 %! ylabel ("sample");
 %! title ("profiles and picks");

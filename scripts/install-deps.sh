@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
-# Each list in scripts/packages/ names the packages of one part of the build;
-# lines may end with ":i386" for packages of the 32-bit architecture.
+# Installs the Debian packages of the named lists in scripts/packages/, when
+# missing; with no list named, every list (what the full build and its tests
+# need). Each list names the packages of one part of the build; lines may end
+# with ":i386" for packages of the 32-bit architecture.
+#
+#   scripts/install-deps.sh [LIST...]    e.g. scripts/install-deps.sh build octave
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-wanted=$(sed -e 's/#.*//' "$here"/packages/*.txt | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
+lists=()
+for name in "$@"; do
+  [ -f "$here/packages/$name.txt" ] || { echo "no package list $name in scripts/packages/" >&2; exit 2; }
+  lists+=("$here/packages/$name.txt")
+done
+[ ${#lists[@]} -gt 0 ] || lists=("$here"/packages/*.txt)
+
+wanted=$(sed -e 's/#.*//' "${lists[@]}" | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
 needs_i386=$(grep -c ':i386$' <<<"$wanted" || true)
 
 missing=()

@@ -1,17 +1,18 @@
 function check_fitcontour (folder)
   % The fitting example end to end, headless, from the Octave module folder
-  % FOLDER (its examples/ beside the modules): called with no file, it writes
-  % fitcontour.png into the current folder and nothing else; the first
-  % iteration moves the landmarks by pixels (the circle starts 1 to 11
-  % pixels inside the border), and the last contour lies within a pixel of
-  % the border (rms); the picture is a readable RGB PNG. Exits non-zero on any failure, for ctest.
+  % FOLDER alone on the path (its PKG_ADD adds examples/): called with no
+  % file, it writes fitcontour.png into the current folder and nothing else;
+  % the first iteration moves the landmarks by pixels (the circle starts 1
+  % to 11 pixels inside the border), and the last contour lies within a
+  % pixel of the border (rms); the picture is a readable RGB PNG. Exits
+  % non-zero on any failure, for ctest.
   work = tempname ();
   mkdir (work);
   here = pwd ();
   problems = {};
   unwind_protect
     cd (work);
-    addpath (folder, fullfile (folder, "examples"));
+    addpath (folder);        % its PKG_ADD brings the examples
     [cx, cy, moved, err] = fitcontour ();
     written = dir (work);
     written = setdiff ({written.name}, {".", ".."});

@@ -9,10 +9,12 @@ function check_package (archive, modules, functions, untested)
   % installed modules), and each has its help; help edgekit prints the
   % folder's help; test <name> and pkg test run every function's tests but
   % those of UNTESTED (the generated functions, which have none), and they
-  % pass; demo bisample and demo profcost run without a
-  % display and leave no file behind; the example in the package's examples
-  % folder fits its contour and writes its picture; pkg unload removes them
-  % all, the folder's help too. Exits non-zero on any failure, for ctest.
+  % pass, and pkg test finds no file without tests; demo bisample and demo
+  % profcost run without a display and leave no file behind; the examples
+  % in the package's examples folder are on the path from any folder
+  % (which, lookfor), and fitcontour fits its contour and writes its
+  % picture; pkg unload removes them all, the examples and the folder's
+  % help too. Exits non-zero on any failure, for ctest.
   prefix = tempname ();
   mkdir (prefix);
   work = fullfile (prefix, "work");      % the current folder throughout
@@ -140,18 +142,31 @@ function check_package (archive, modules, functions, untested)
       problems{end+1} = sprintf ("the demos left %s behind", strjoin (left, ", "));
     end
 
-    % The example, from the package's examples folder, headless: it fits its
-    % contour to within a pixel of the border and writes its picture.
+    % The examples are on the path after pkg load, from the package's
+    % examples folder whatever the current folder (here the empty work
+    % folder), and lookfor finds each by a word of its summary line.
     installed = pkg ("list", "edgekit");
     examples = fullfile (installed{1}.dir, "examples");
     example_files = dir (fullfile (examples, "*.m"));
-    if (! any (strcmp ({example_files.name}, "fitcontour.m")))
+    example_names = regexprep ({example_files.name}, '\.m$', "");
+    for name = example_names
+      where = which (name{1});
+      if (! strcmp (where, fullfile (examples, [name{1} ".m"])))
+        problems{end+1} = sprintf ("which %s after pkg load: '%s'", name{1}, where);
+      end
+      words = regexp (get_help_text (name{1}), '[a-z]{5,}', "match", "once");
+      if (isempty (words) || ! any (strcmp (lookfor (words), name{1})))
+        problems{end+1} = sprintf ("lookfor %s does not find %s", words, name{1});
+      end
+    end
+
+    % The example, headless: it fits its contour to within a pixel of the
+    % border and writes its picture.
+    if (! any (strcmp (example_names, "fitcontour")))
       problems{end+1} = sprintf ("no fitcontour.m in %s", examples);
     else
       png = fullfile (work, "fitcontour.png");
-      addpath (examples);
       [~, ~, ~, err] = fitcontour (png);
-      rmpath (examples);
       picture = imread (png);
       if (err(end) >= 1 || ndims (picture) != 3)
         problems{end+1} = sprintf ("fitcontour: %.3g pixels off, picture %s", err(end), ...
@@ -159,15 +174,19 @@ function check_package (archive, modules, functions, untested)
       end
     end
 
-    % Each function's tests, as test <name> runs them, then pkg test over the
+    % Each file's tests, as test <file> runs them, then pkg test over the
     % installed package, which has to run the same tests and pass them all.
+    % The functions but those of UNTESTED have to have tests; every file's
+    % count, the examples' and the folder help's too, adds to pkg test's.
     total = 0;
-    tested = setdiff (named, untested);
-    for k = 1:numel (tested)
-      [passed, count] = test (tested{k}, "quiet", stdout);
-      printf ("test %s: %d of %d passed\n", tested{k}, passed, count);
-      if (count == 0 || passed != count)
-        problems{end+1} = sprintf ("test %s: %d of %d passed", tested{k}, passed, count);
+    files = [named, fullfile(examples, {example_files.name}), ...
+             {fullfile(installed{1}.dir, "edgekit", "Contents.m")}];
+    required = [! ismember(named, untested), false(1, numel (files) - numel (named))];
+    for k = 1:numel (files)
+      [passed, count] = test (files{k}, "quiet", stdout);
+      printf ("test %s: %d of %d passed\n", files{k}, passed, count);
+      if ((required(k) && count == 0) || passed != count)
+        problems{end+1} = sprintf ("test %s: %d of %d passed", files{k}, passed, count);
       end
       total += count;
     end
@@ -181,15 +200,16 @@ function check_package (archive, modules, functions, untested)
         || summary.PASS != total || summary.FAIL != 0)
       problems{end+1} = sprintf ("pkg test did not pass the %d tests of the functions", total);
     end
-    % The .m files without tests: the folder's help, the examples and the
-    % generated functions alone.
+    % Every .m file the package installs has tests: pkg test counts none
+    % without (its line "N (of M) .m files have no tests" says N = 0).
     counted = regexp (shown, '(\d+) \(of \d+\) \.m files have no tests', "tokens", "once");
-    if (isempty (counted) || str2double (counted{1}) != 1 + numel (example_files) + numel (untested))
-      problems{end+1} = "pkg test found a function without tests";
+    if (isempty (counted) || str2double (counted{1}) != 0)
+      problems{end+1} = sprintf ("pkg test: %s .m files have no tests", ...
+                                 strjoin ([counted, {"?"}](1), ""));
     end
 
     pkg ("unload", "edgekit");
-    for name = [named, {"Contents"}]
+    for name = [named, example_names, {"Contents"}]
       if (exist (name{1}) != 0)
         problems{end+1} = sprintf ("%s is still found after pkg unload", name{1});
       end

@@ -115,3 +115,25 @@
 %!   listed = cellfun (@(reason) ! isempty (regexp (text, ["^\\s+" reason "\\s"], "lineanchors")), reasons);
 %!   assert (all (listed), "help %s does not list: %s", name{1}, strjoin (reasons(! listed)', ", "));
 %! end
+
+## A notDouble message tells how to convert what double() converts (numeric,
+## logical, char), and offers no conversion for the rest (cell, struct,
+## function handle).
+%!test
+%! calls = bad_calls ();
+%! calls = calls(strcmp (calls(:,2), "notDouble"),:);
+%! modules = contract_calls ();
+%! for k = 1:rows (calls)
+%!   [name, ~, args] = calls{k,:};
+%!   good = modules(strcmp ({modules.name}, name)).inputs;
+%!   misfit = args{find (! cellfun (@isequal, args, good), 1)};
+%!   convertible = isnumeric (misfit) || islogical (misfit) || ischar (misfit);
+%!   message = "";
+%!   try
+%!     feval (name, args{:});
+%!   catch err
+%!     message = err.message;
+%!   end
+%!   suggests = ! isempty (regexp (message, 'pass double\([A-Z]\)', "once"));
+%!   assert (suggests == convertible, "%s with a %s: %s", name, class (misfit), message);
+%! end

@@ -103,6 +103,28 @@
 %!error <480 x 640 x 3; take one channel> bisample (1, 1, zeros (480, 640, 3, "uint8"))
 %!error id=bisample:notMatrix bisample (1, 1, ones (2, 2, 2))
 
+## The image passed first, in interp2's order, shows as an X larger than Y
+## with Y and I alike; only then does the message say to pass it last.
+%!test
+%! I = magic (20);
+%! [X, Y] = meshgrid (1:0.5:3);
+%! calls = {{I, X, Y},        "shortY",    true;
+%!          {uint8(I), X, Y}, "notDouble", true;
+%!          {X, Y(1:3), I},   "shortY",    false;
+%!          {int32(X), Y, I}, "notDouble", false;
+%!          {I, X, Y(:)'},    "shortY",    false};
+%! for k = 1:rows (calls)
+%!   raised = "";
+%!   try
+%!     bisample (calls{k,1}{:});
+%!   catch err
+%!     raised = err.identifier;
+%!     hinted = ! isempty (strfind (err.message, "interp2's order, pass it last"));
+%!   end
+%!   assert (raised, ["bisample:" calls{k,2}]);
+%!   assert (hinted == calls{k,3}, "call %d: %s", k, err.message);
+%! end
+
 ## Complex inputs: only the real parts are read, and the output is real.
 %!test
 %! I = [1 2; 3 4];

@@ -256,7 +256,7 @@
 %!error id=profcost:tooManySamples profcost (ones (9, 52), ones (9, 52), 1:49, 35, 1)
 
 ## Messages count as the host does, from 1, and in the singular for one.
-%!error <P \(input 3\) has 1 element; it needs at least 6, the position values of sample positions 1 to 6,> profcost (1:9, ones (1, 9), 1, 35, 1)
+%!error <P \(input 3\) has 1 element; it needs at least 6, N - 3 for profiles of N = 9 points> profcost (1:9, ones (1, 9), 1, 35, 1)
 %!error <P \(input 3\) has 2 elements; it needs at least 38> profcost (ones (1, 41), ones (1, 41), [1 2], 35, 1)
 
 ## What is not a misfit: no profile, profiles too short to search with P
