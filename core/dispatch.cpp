@@ -143,13 +143,13 @@ void clampCoordinateArraysOn(KernelPath path, MatrixView x, const double *y, dou
 
 double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
                          const double *positionValues, const double *ref, ImageView image,
-                         double *picks, double *pickPositions) {
+                         double *picks, double *pickPositions, double *strengths) {
   const PathKernels &kernels = kernelsOf(path);
   if (kernels.pickEdges == nullptr) {
-    return profileEdgeCostPlain(x, y, positionValues, ref, image, picks, pickPositions);
+    return profileEdgeCostPlain(x, y, positionValues, ref, image, picks, pickPositions, strengths);
   }
   return profileEdgeCostSampledFirst(x, y, positionValues, ref, image, picks, pickPositions,
-                                     kernels.samplePoints, kernels.pickEdges);
+                                     strengths, kernels.samplePoints, kernels.pickEdges);
 }
 
 void sampleBilinearPoints(ImageView image, const double *x, const double *y, std::int32_t count,
@@ -163,9 +163,10 @@ void clampCoordinateArrays(MatrixView x, const double *y, double upperX, double 
 }
 
 double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
-                       const double *ref, ImageView image, double *picks, double *pickPositions) {
-  return profileEdgeCostOn(bestKernelPath(), x, y, positionValues, ref, image, picks,
-                           pickPositions);
+                       const double *ref, ImageView image, double *picks, double *pickPositions,
+                       double *strengths) {
+  return profileEdgeCostOn(bestKernelPath(), x, y, positionValues, ref, image, picks, pickPositions,
+                           strengths);
 }
 
 }  // namespace edgekit

@@ -47,8 +47,9 @@ void clampCoordinateArraysPlain(MatrixView x, const double *y, double upperX, do
                                 double *clampedX, double *clampedY);
 
 // The profiles are rated in blocks of at most maxProfiles, in order, each
-// block completely before the next; a block's picks and pick positions (1-based,
-// as doubles) go into arrays of maxProfiles that start as the caller's slots.
+// block completely before the next; a block's picks, pick positions (1-based,
+// as doubles) and strengths go into arrays of maxProfiles that start as the
+// caller's slots.
 // The plain form rates each profile of a block as soon as it is sampled; the
 // sampled-first form samples every point of the block with samplePoints, then
 // picks each profile's edge with pickEdges from those samples (sample j of
@@ -56,17 +57,19 @@ void clampCoordinateArraysPlain(MatrixView x, const double *y, double upperX, do
 using SamplePoints = void (*)(ImageView image, const double *x, const double *y, std::int32_t count,
                               double *samples);
 using PickEdges = void (*)(const double *samples, std::int32_t profiles, std::int32_t count,
-                           const double *positionValues, double *picks, double *pickPositions);
+                           const double *positionValues, double *picks, double *pickPositions,
+                           double *strengths);
 double profileEdgeCostPlain(MatrixView x, const double *y, const double *positionValues,
                             const double *ref, ImageView image, double *picks,
-                            double *pickPositions);
+                            double *pickPositions, double *strengths);
 double profileEdgeCostSampledFirst(MatrixView x, const double *y, const double *positionValues,
                                    const double *ref, ImageView image, double *picks,
-                                   double *pickPositions, SamplePoints samplePoints,
-                                   PickEdges pickEdges);
+                                   double *pickPositions, double *strengths,
+                                   SamplePoints samplePoints, PickEdges pickEdges);
 // pickEdge for each profile in turn.
 void pickEdgesOneByOne(const double *samples, std::int32_t profiles, std::int32_t count,
-                       const double *positionValues, double *picks, double *pickPositions);
+                       const double *positionValues, double *picks, double *pickPositions,
+                       double *strengths);
 
 #if EDGEKIT_HAVE_X86_64_PATHS
 // Double, single and uint8 images on the vector lanes, the other classes on
@@ -83,7 +86,8 @@ void clampCoordinateArraysAvx2(MatrixView x, const double *y, double upperX, dou
                                double *clampedX, double *clampedY);
 // pickEdgesOneByOne on four profiles at once.
 void pickEdgesAvx2(const double *samples, std::int32_t profiles, std::int32_t count,
-                   const double *positionValues, double *picks, double *pickPositions);
+                   const double *positionValues, double *picks, double *pickPositions,
+                   double *strengths);
 #endif
 
 }  // namespace edgekit

@@ -108,29 +108,35 @@ double edgeResponse(const double *samples, int position);
 
 // Searches positions 3 .. count - 4 for the first strict maximum of the
 // response above 0 (NaN responses are passed over) and, if there is one, sets
-// *pick to positionValues[that position] and returns that position (from 0);
-// otherwise leaves *pick alone and returns -1.
+// *pick to positionValues[that position], sets *strength (when not null) to
+// the response there, edgeResponse's value, and returns that position (from
+// 0); otherwise leaves *pick and *strength alone and returns -1.
 // Needs count <= maxProfileSamples and, when count >= 7, count - 3 elements in
 // positionValues.
-int pickEdge(const double *samples, int count, const double *positionValues, double *pick);
+int pickEdge(const double *samples, int count, const double *positionValues, double *pick,
+             double *strength = nullptr);
 
 // Samples each of the x.rows profiles (row q of x and the same storage
 // positions of y) with sampleBilinear, picks its edge into picks[q] and returns
 // sum over q < x.rows of (picks[q] - ref[0])^2, in profile order. picks holds
 // max(maxProfiles, x.rows) zero-filled doubles, or is null when only the cost
 // is wanted (a profile without a pick then counts as 0); rows past x.rows are
-// never written. pickPositions, when not null, is laid out like picks and
-// receives the 1-based sample position of each pick, where there is one.
+// never written. pickPositions and strengths, each when not null, are laid
+// out like picks and receive, where a profile has a pick, its 1-based sample
+// position and its strength: the response at the pick as pickEdge gives it,
+// above 0 and possibly +Inf, never NaN. Elsewhere they are left as they are.
+// Asking for them changes no pick and no cost.
 // Needs x.cols <= maxProfileSamples, x.rows * x.cols elements in y,
 // x.cols - 3 in positionValues when x.cols >= 7, and one in ref when
 // x.rows >= 1.
 double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
                        const double *ref, ImageView image, double *picks,
-                       double *pickPositions = nullptr);
+                       double *pickPositions = nullptr, double *strengths = nullptr);
 inline double profileEdgeCost(MatrixView x, const double *y, const double *positionValues,
                               const double *ref, MatrixView image, double *picks,
-                              double *pickPositions = nullptr) {
-  return profileEdgeCost(x, y, positionValues, ref, imageOf(image), picks, pickPositions);
+                              double *pickPositions = nullptr, double *strengths = nullptr) {
+  return profileEdgeCost(x, y, positionValues, ref, imageOf(image), picks, pickPositions,
+                         strengths);
 }
 
 // Instruction-set paths of the array kernels (sampleBilinearPoints,
@@ -161,7 +167,8 @@ void clampCoordinateArraysOn(KernelPath path, MatrixView x, const double *y, dou
                              double upperY, double *clampedX, double *clampedY);
 double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
                          const double *positionValues, const double *ref, ImageView image,
-                         double *picks, double *pickPositions = nullptr);
+                         double *picks, double *pickPositions = nullptr,
+                         double *strengths = nullptr);
 
 inline void sampleBilinearPointsOn(KernelPath path, MatrixView image, const double *x,
                                    const double *y, std::int32_t count, double *samples) {
@@ -169,8 +176,10 @@ inline void sampleBilinearPointsOn(KernelPath path, MatrixView image, const doub
 }
 inline double profileEdgeCostOn(KernelPath path, MatrixView x, const double *y,
                                 const double *positionValues, const double *ref, MatrixView image,
-                                double *picks, double *pickPositions = nullptr) {
-  return profileEdgeCostOn(path, x, y, positionValues, ref, imageOf(image), picks, pickPositions);
+                                double *picks, double *pickPositions = nullptr,
+                                double *strengths = nullptr) {
+  return profileEdgeCostOn(path, x, y, positionValues, ref, imageOf(image), picks, pickPositions,
+                           strengths);
 }
 
 }  // namespace edgekit

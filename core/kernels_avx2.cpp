@@ -128,7 +128,8 @@ void clampCoordinateArraysAvx2(MatrixView x, const double *y, double upperX, dou
 }
 
 void pickEdgesAvx2(const double *samples, std::int32_t profiles, std::int32_t count,
-                   const double *positionValues, double *picks, double *pickPositions) {
+                   const double *positionValues, double *picks, double *pickPositions,
+                   double *strengths) {
   // Sample j of profile q at q + j * maxProfiles, the spare lanes zero: with
   // eight profiles that is storage order already.
   double spread[maxProfiles * maxProfileSamples];
@@ -145,20 +146,24 @@ void pickEdgesAvx2(const double *samples, std::int32_t profiles, std::int32_t co
   // pickEdge's search on its own profile, the same response arithmetic in the
   // same order and the same strict, ordered comparison, with blends in place
   // of its branch. A lane's pick and its position start as what their slots
-  // hold, so a profile without an edge leaves both as they were.
+  // hold, and so does its strength (the best response), so a profile without
+  // an edge leaves all three as they were.
   const __m256d two = _mm256_set1_pd(2.0);
   const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
   for (std::int32_t q0 = 0; q0 < profiles; q0 += 4) {
     const std::int32_t lanes = profiles - q0 < 4 ? profiles - q0 : 4;
     alignas(32) double slot[4] = {0.0, 0.0, 0.0, 0.0};
     alignas(32) double positionSlot[4] = {0.0, 0.0, 0.0, 0.0};
+    alignas(32) double strengthSlot[4] = {0.0, 0.0, 0.0, 0.0};
     for (std::int32_t lane = 0; lane < lanes; ++lane) {
       slot[lane] = picks[q0 + lane];
       positionSlot[lane] = pickPositions[q0 + lane];
+      strengthSlot[lane] = strengths[q0 + lane];
     }
     __m256d pick = _mm256_load_pd(slot);
     __m256d position = _mm256_load_pd(positionSlot);
     __m256d best = _mm256_setzero_pd();
+    __m256d strength = _mm256_load_pd(strengthSlot);
     const double *s = byPosition + q0;
     for (std::int32_t i = 3; i <= count - 4; ++i) {
       const __m256d before2 = _mm256_loadu_pd(s + (i - 2) * maxProfiles);
@@ -172,14 +177,17 @@ void pickEdgesAvx2(const double *samples, std::int32_t profiles, std::int32_t co
       const __m256d response = _mm256_and_pd(difference, absMask);
       const __m256d better = _mm256_cmp_pd(response, best, _CMP_GT_OQ);
       best = _mm256_blendv_pd(best, response, better);
+      strength = _mm256_blendv_pd(strength, response, better);
       pick = _mm256_blendv_pd(pick, _mm256_set1_pd(positionValues[i]), better);
       position = _mm256_blendv_pd(position, _mm256_set1_pd(i + 1.0), better);
     }
     _mm256_store_pd(slot, pick);
     _mm256_store_pd(positionSlot, position);
+    _mm256_store_pd(strengthSlot, strength);
     for (std::int32_t lane = 0; lane < lanes; ++lane) {
       picks[q0 + lane] = slot[lane];
       pickPositions[q0 + lane] = positionSlot[lane];
+      strengths[q0 + lane] = strengthSlot[lane];
     }
   }
 }

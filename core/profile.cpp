@@ -13,7 +13,8 @@ double edgeResponse(const double *samples, int position) {
   return std::fabs(difference);
 }
 
-int pickEdge(const double *samples, int count, const double *positionValues, double *pick) {
+int pickEdge(const double *samples, int count, const double *positionValues, double *pick,
+             double *strength) {
   double best = 0.0;
   int picked = -1;
   // Three positions at each end stay out of the search, so the first and the
@@ -26,6 +27,9 @@ int pickEdge(const double *samples, int count, const double *positionValues, dou
       *pick = positionValues[i];
       picked = i;
     }
+  }
+  if (picked >= 0 && strength != nullptr) {
+    *strength = best;
   }
   return picked;
 }
@@ -44,14 +48,14 @@ double addCostOfPicks(double cost, std::int32_t profiles, const double *ref, con
   return cost;
 }
 
-// Runs rateBlock(first, profiles, blockPicks, blockPositions) on the profiles
-// maxProfiles at a time, in order, and sums the cost: the working storage
-// stays fixed whatever the number of profiles, and a block's slots start as
-// the caller's (0 where the caller keeps none), so a profile without a pick
-// leaves its slot as it was.
+// Runs rateBlock(first, profiles, blockPicks, blockPositions, blockStrengths)
+// on the profiles maxProfiles at a time, in order, and sums the cost: the
+// working storage stays fixed whatever the number of profiles, and a block's
+// slots start as the caller's (0 where the caller keeps none), so a profile
+// without a pick leaves its slot as it was.
 template <class RateBlock>
 double costInBlocks(std::int32_t profiles, const double *ref, double *picks, double *pickPositions,
-                    RateBlock rateBlock) {
+                    double *strengths, RateBlock rateBlock) {
   // Copied from rather than filled with zeros, which the compilers for
   // macOS make a call to bzero, a function the modules do not link.
   static const double noSlots[maxProfiles] = {};
@@ -60,12 +64,14 @@ double costInBlocks(std::int32_t profiles, const double *ref, double *picks, dou
     const std::int32_t count = profiles - first < maxProfiles ? profiles - first : maxProfiles;
     const double *picksFrom = picks != nullptr ? picks + first : noSlots;
     const double *positionsFrom = pickPositions != nullptr ? pickPositions + first : noSlots;
-    double blockPicks[maxProfiles], blockPositions[maxProfiles];
+    const double *strengthsFrom = strengths != nullptr ? strengths + first : noSlots;
+    double blockPicks[maxProfiles], blockPositions[maxProfiles], blockStrengths[maxProfiles];
     for (std::int32_t k = 0; k < count; ++k) {
       blockPicks[k] = picksFrom[k];
       blockPositions[k] = positionsFrom[k];
+      blockStrengths[k] = strengthsFrom[k];
     }
-    rateBlock(first, count, blockPicks, blockPositions);
+    rateBlock(first, count, blockPicks, blockPositions, blockStrengths);
     cost = addCostOfPicks(cost, count, ref, blockPicks);
     for (std::int32_t k = 0; k < count; ++k) {
       if (picks != nullptr) {
@@ -73,6 +79,9 @@ double costInBlocks(std::int32_t profiles, const double *ref, double *picks, dou
       }
       if (pickPositions != nullptr) {
         pickPositions[first + k] = blockPositions[k];
+      }
+      if (strengths != nullptr) {
+        strengths[first + k] = blockStrengths[k];
       }
     }
   }
@@ -96,31 +105,33 @@ void gatherBlock(MatrixView x, const double *y, std::int32_t first, std::int32_t
 
 double profileEdgeCostPlain(MatrixView x, const double *y, const double *positionValues,
                             const double *ref, ImageView image, double *picks,
-                            double *pickPositions) {
-  return costInBlocks(
-      x.rows, ref, picks, pickPositions,
-      [&](std::int32_t first, std::int32_t count, double *blockPicks, double *blockPositions) {
-        double profileX[maxProfileSamples], profileY[maxProfileSamples];
-        double samples[maxProfileSamples];
-        for (std::int32_t k = 0; k < count; ++k) {
-          gatherBlock(x, y, first + k, 1, profileX, profileY);
-          sampleBilinearPointsPlain(image, profileX, profileY, x.cols, samples);
-          const int at = pickEdge(samples, x.cols, positionValues, &blockPicks[k]);
-          if (at >= 0) {
-            blockPositions[k] = at + 1.0;
-          }
-        }
-      });
+                            double *pickPositions, double *strengths) {
+  return costInBlocks(x.rows, ref, picks, pickPositions, strengths,
+                      [&](std::int32_t first, std::int32_t count, double *blockPicks,
+                          double *blockPositions, double *blockStrengths) {
+                        double profileX[maxProfileSamples], profileY[maxProfileSamples];
+                        double samples[maxProfileSamples];
+                        for (std::int32_t k = 0; k < count; ++k) {
+                          gatherBlock(x, y, first + k, 1, profileX, profileY);
+                          sampleBilinearPointsPlain(image, profileX, profileY, x.cols, samples);
+                          const int at = pickEdge(samples, x.cols, positionValues, &blockPicks[k],
+                                                  &blockStrengths[k]);
+                          if (at >= 0) {
+                            blockPositions[k] = at + 1.0;
+                          }
+                        }
+                      });
 }
 
 void pickEdgesOneByOne(const double *samples, std::int32_t profiles, std::int32_t count,
-                       const double *positionValues, double *picks, double *pickPositions) {
+                       const double *positionValues, double *picks, double *pickPositions,
+                       double *strengths) {
   double profile[maxProfileSamples];
   for (std::int32_t q = 0; q < profiles; ++q) {
     for (std::int32_t j = 0; j < count; ++j) {
       profile[j] = samples[q + j * profiles];
     }
-    const int at = pickEdge(profile, count, positionValues, &picks[q]);
+    const int at = pickEdge(profile, count, positionValues, &picks[q], &strengths[q]);
     if (at >= 0) {
       pickPositions[q] = at + 1.0;
     }
@@ -129,27 +140,29 @@ void pickEdgesOneByOne(const double *samples, std::int32_t profiles, std::int32_
 
 double profileEdgeCostSampledFirst(MatrixView x, const double *y, const double *positionValues,
                                    const double *ref, ImageView image, double *picks,
-                                   double *pickPositions, SamplePoints samplePoints,
-                                   PickEdges pickEdges) {
-  return costInBlocks(
-      x.rows, ref, picks, pickPositions,
-      [&](std::int32_t first, std::int32_t count, double *blockPicks, double *blockPositions) {
-        // Every point of the block in the block's storage order, many at a
-        // time. With one block that is X's and Y's own order.
-        double blockX[maxProfiles * maxProfileSamples], blockY[maxProfiles * maxProfileSamples];
-        double samples[maxProfiles * maxProfileSamples];
-        const double *pointsX = x.data, *pointsY = y;
-        if (count != x.rows) {
-          gatherBlock(x, y, first, count, blockX, blockY);
-          pointsX = blockX;
-          pointsY = blockY;
-        }
-        const std::int32_t points = count * x.cols;
-        if (points > 0) {
-          samplePoints(image, pointsX, pointsY, points, samples);
-        }
-        pickEdges(samples, count, x.cols, positionValues, blockPicks, blockPositions);
-      });
+                                   double *pickPositions, double *strengths,
+                                   SamplePoints samplePoints, PickEdges pickEdges) {
+  return costInBlocks(x.rows, ref, picks, pickPositions, strengths,
+                      [&](std::int32_t first, std::int32_t count, double *blockPicks,
+                          double *blockPositions, double *blockStrengths) {
+                        // Every point of the block in the block's storage order, many at a
+                        // time. With one block that is X's and Y's own order.
+                        double blockX[maxProfiles * maxProfileSamples],
+                            blockY[maxProfiles * maxProfileSamples];
+                        double samples[maxProfiles * maxProfileSamples];
+                        const double *pointsX = x.data, *pointsY = y;
+                        if (count != x.rows) {
+                          gatherBlock(x, y, first, count, blockX, blockY);
+                          pointsX = blockX;
+                          pointsY = blockY;
+                        }
+                        const std::int32_t points = count * x.cols;
+                        if (points > 0) {
+                          samplePoints(image, pointsX, pointsY, points, samples);
+                        }
+                        pickEdges(samples, count, x.cols, positionValues, blockPicks,
+                                  blockPositions, blockStrengths);
+                      });
 }
 
 }  // namespace edgekit

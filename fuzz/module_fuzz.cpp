@@ -295,8 +295,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   FuzzedDataProvider input(bytes, size);
   const ModuleContract &module = thisModule();
   const int moduleInputs = static_cast<int>(module.inputs.size());
+  // Up to one past the most outputs a module gives, profcost's four.
   const int nlhs =
-      input.ConsumeIntegralInRange(0, 31) == 0 ? -1 : input.ConsumeIntegralInRange(0, 4);
+      input.ConsumeIntegralInRange(0, 31) == 0 ? -1 : input.ConsumeIntegralInRange(0, 5);
   const int nrhs =
       input.ConsumeIntegralInRange(0, 7) == 0 ? input.ConsumeIntegralInRange(0, 7) : moduleInputs;
   const int liveBefore = testhostLiveArrays();

@@ -4,9 +4,9 @@
 // P and R, with every array exactly sized: Y of M * N, P of N - 3 (none below
 // 7 samples), R of 1 (none without a profile). Checks each response against
 // the five-tap formula, each pick against the first strict maximum above 0
-// (an element of P at a searched position, or the untouched 0), its position,
-// the unused slots, and the cost against the picks it was made of, with and
-// without the picks and positions asked for.
+// (an element of P at a searched position, or the untouched 0), its position
+// and strength, the unused slots, and the cost against the picks it was made
+// of, with and without the picks, positions and strengths asked for.
 #include <cstddef>
 #include <cstdint>
 
@@ -38,15 +38,21 @@ void requireResponses(const double *samples, int count) {
   }
 }
 
-// The pick slot after pickEdge, from a slot holding `before`, and the
-// position pickEdge returned.
+// The pick and strength slots after pickEdge, from slots holding `before`
+// and `strengthBefore`, and the position pickEdge returned.
 void requirePick(const double *samples, int count, const double *positionValues, double before,
-                 double pick, int picked) {
+                 double pick, double strengthBefore, double strength, int picked) {
   const int position = referencePickPosition(samples, count);
   const double expected = position < 0 ? before : positionValues[position];
   if (bitsOf(pick) != bitsOf(expected)) {
     fuzzFailure("pick", pick, expected);
   }
+  const double expectedStrength =
+      position < 0 ? strengthBefore : referenceResponse(samples, position);
+  if (bitsOf(strength) != bitsOf(expectedStrength)) {
+    fuzzFailure("strength", strength, expectedStrength);
+  }
+  FUZZ_REQUIRE(position < 0 || strength > 0, "a pick's strength is above 0");
   FUZZ_REQUIRE(picked == position, "pickEdge returns the position of its pick, or -1");
   FUZZ_REQUIRE(bitsOf(pick) == bitsOf(before) || isSearchedElementOfP(pick, positionValues, count),
                "a pick is an element of P at a searched position, or the slot is left alone");
@@ -91,9 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   }
   requireResponses(direct.data(), count);
   const double before = fuzzElement(input);
+  const double strengthBefore = fuzzElement(input);
   double pick = before;
-  const int picked = pickEdge(direct.data(), count, positionValues.data(), &pick);
-  requirePick(direct.data(), count, positionValues.data(), before, pick, picked);
+  double strength = strengthBefore;
+  const int picked = pickEdge(direct.data(), count, positionValues.data(), &pick, &strength);
+  requirePick(direct.data(), count, positionValues.data(), before, pick, strengthBefore, strength,
+              picked);
 
   // The whole kernel, on each path (-1: the dispatching entry).
   const MatrixView xView = {profiles, count, x.data()};
@@ -102,25 +111,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   const std::size_t slots = profiles > maxProfiles ? profiles : maxProfiles;
   const ExactDoubles expectedPicks = exactDoubles(slots);
   const ExactDoubles expectedPositions = exactDoubles(slots);
-  const double expectedCost =
-      referenceEdgeCost(x.data(), y.data(), profiles, count, positionValues.data(), ref.data(),
-                        referenceImage, expectedPicks.data(), expectedPositions.data());
-  // Whether the picks and their positions are asked for: 0 neither, 1 the
-  // picks, 2 both.
-  const int wanted = input.ConsumeIntegralInRange(0, 2);
+  const ExactDoubles expectedStrengths = exactDoubles(slots);
+  const double expectedCost = referenceEdgeCost(
+      x.data(), y.data(), profiles, count, positionValues.data(), ref.data(), referenceImage,
+      expectedPicks.data(), expectedPositions.data(), expectedStrengths.data());
+  // How many of the picks, their positions and their strengths are asked for,
+  // in that order: 0 none, 3 all.
+  const int wanted = input.ConsumeIntegralInRange(0, 3);
   for (int path = -1; path < kernelPathCount; ++path) {
     if (path >= 0 && !kernelPathAvailable(static_cast<KernelPath>(path))) {
       continue;
     }
     const ExactDoubles picks = exactDoubles(slots);
     const ExactDoubles positions = exactDoubles(slots);
+    const ExactDoubles strengths = exactDoubles(slots);
     double *picksOut = wanted >= 1 ? picks.data() : nullptr;
     double *positionsOut = wanted >= 2 ? positions.data() : nullptr;
-    const double cost = path < 0 ? profileEdgeCost(xView, y.data(), positionValues.data(),
-                                                   ref.data(), image, picksOut, positionsOut)
-                                 : profileEdgeCostOn(static_cast<KernelPath>(path), xView, y.data(),
-                                                     positionValues.data(), ref.data(), image,
-                                                     picksOut, positionsOut);
+    double *strengthsOut = wanted >= 3 ? strengths.data() : nullptr;
+    const double cost = path < 0
+                            ? profileEdgeCost(xView, y.data(), positionValues.data(), ref.data(),
+                                              image, picksOut, positionsOut, strengthsOut)
+                            : profileEdgeCostOn(static_cast<KernelPath>(path), xView, y.data(),
+                                                positionValues.data(), ref.data(), image, picksOut,
+                                                positionsOut, strengthsOut);
     for (std::size_t q = 0; q < slots; ++q) {
       const bool ofAProfile = q < static_cast<std::size_t>(profiles);
       if (wanted >= 1 && bitsOf(picks[q]) != bitsOf(expectedPicks[q])) {
@@ -139,6 +152,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
                         bitsOf(positionValues[static_cast<std::size_t>(positions[q] - 1)]) ==
                             bitsOf(picks[q])),
                    "a pick position is 0 or a searched 1-based position whose P is the pick");
+      if (wanted >= 3 && bitsOf(strengths[q]) != bitsOf(expectedStrengths[q])) {
+        fuzzFailure(ofAProfile ? "strength of a profile" : "strength slot past the profiles",
+                    strengths[q], expectedStrengths[q]);
+      }
+      FUZZ_REQUIRE(wanted < 3 || (strengths[q] > 0) == (positions[q] > 0),
+                   "a profile has a strength above 0 exactly where it has a pick position");
     }
     if (!sameResult(cost, expectedCost)) {
       fuzzFailure("cost of the picks", cost, expectedCost);

@@ -1,13 +1,14 @@
-// [COST, PICKS, AT] = profcost(X, Y, P, R, I): the strongest edge along each
-// sampled profile, as a value of P and as a sample position, and the squared
-// deviation of those picks from R(1). Help: profcost.m.
+// [COST, PICKS, AT, STRENGTH] = profcost(X, Y, P, R, I): the strongest edge
+// along each sampled profile, as a value of P, as a sample position and as its
+// response, and the squared deviation of those picks from R(1). Help:
+// profcost.m.
 #include "arguments.h"
 #include "kernels.h"
 #include "mex.h"
 
 namespace {
 enum { IN_X, IN_Y, IN_P, IN_R, IN_I, IN_COUNT };
-enum { OUT_COST, OUT_PICKS, OUT_AT, OUT_COUNT };
+enum { OUT_COST, OUT_PICKS, OUT_AT, OUT_STRENGTH, OUT_COUNT };
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
@@ -44,9 +45,12 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     requireElements(call, IN_R, "R", 1, "emptyR", "the reference value");
   }
   // The host may give only as many output slots as are asked for; without
-  // the picks the kernel gives the cost alone, the same cost.
+  // the picks the kernel gives the cost alone, the same cost. Each output is
+  // made only when asked for, so fewer outputs make the same host calls as
+  // before there were more.
   const bool wantsPicks = nlhs >= 2;
   const bool wantsPositions = nlhs >= 3;
+  const bool wantsStrengths = nlhs >= 4;
 
   const std::int32_t m = rowCount(prhs[IN_X]);
   const std::int32_t n = columnCount(prhs[IN_X]);
@@ -62,14 +66,19 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (wantsPositions) {
     plhs[OUT_AT] = mxCreateDoubleMatrix(pickRows, 1, mxREAL);
   }
+  if (wantsStrengths) {
+    plhs[OUT_STRENGTH] = mxCreateDoubleMatrix(pickRows, 1, mxREAL);
+  }
   double *cost = mxGetPr(plhs[OUT_COST]);
   double *picks = wantsPicks ? mxGetPr(plhs[OUT_PICKS]) : nullptr;
   double *pickPositions = wantsPositions ? mxGetPr(plhs[OUT_AT]) : nullptr;
+  double *strengths = wantsStrengths ? mxGetPr(plhs[OUT_STRENGTH]) : nullptr;
   const edgekit::MatrixView x = {m, n, mxGetPr(prhs[IN_X])};
   const double *y = mxGetPr(prhs[IN_Y]);
   const double *positionValues = mxGetPr(prhs[IN_P]);
   const double *ref = mxGetPr(prhs[IN_R]);
   const edgekit::ImageView image = {rows, cols, imageElements(prhs[IN_I], elements), elements};
 
-  cost[0] = edgekit::profileEdgeCost(x, y, positionValues, ref, image, picks, pickPositions);
+  cost[0] =
+      edgekit::profileEdgeCost(x, y, positionValues, ref, image, picks, pickPositions, strengths);
 }

@@ -391,6 +391,43 @@ inline std::vector<Case> precisionCases() {
           return ProfileCounts{manyProfiles[c % 4], 7 + random.below(45)};
         }));
   }
+  // Every profcost case above asks for COST, PICKS and AT at most, as it did
+  // before STRENGTH, so that its line of a dump stays as it was.
+  for (Case &c : cases) {
+    if (c.module == &profcostContract && c.outputs == 0) {
+      c.outputs = 3;
+    }
+  }
+  // STRENGTH, the response at each pick: random profiles as above, where the
+  // responses round differently at 64-bit x87 precision, then whole-number
+  // ones of up to several blocks, exact everywhere.
+  for (int c = 0; c < 40; ++c) {
+    const int rows = 4 + random.below(30), cols = 4 + random.below(30);
+    const int profiles = 1 + random.below(8);
+    const int samples = 7 + random.below(45);
+    Matrix x{profiles, samples, {}}, y{profiles, samples, {}};
+    for (int k = 0; k < profiles * samples; ++k) {
+      x.values.push_back(random.coordinate(cols));
+      y.values.push_back(random.coordinate(rows));
+    }
+    const int spread = c % 3 == 0 ? 0 : 6;
+    Case strength = {caseName(profcostContract, "strength/random/" + std::to_string(c)),
+                     &profcostContract,
+                     picksRoundedPerTerm,
+                     {x, y, positionValues(samples), scalarOf(std::fabs(random.mantissa(9, 10))),
+                      randomImage(random, rows, cols, -spread, spread)}};
+    strength.outputs = 4;
+    cases.push_back(strength);
+  }
+  for (int c = 0; c < 8; ++c) {
+    const int profileCounts[] = {3, 8, 17, 48};
+    Case strength = wholeProfcostCase(
+        random, "strength/whole/" + std::to_string(c), 12, 40, [&random, &profileCounts, c] {
+          return ProfileCounts{profileCounts[c % 4], 7 + random.below(45)};
+        });
+    strength.outputs = 4;
+    cases.push_back(strength);
+  }
   return cases;
 }
 

@@ -10,7 +10,8 @@
 //    extended format) and lies within the per-term rounding bound of the
 //    Linux sample: |difference| <= 12 * 2^-53 * sum of w * |v|;
 //  - a profcost pick differs between the builds only where the two responses
-//    that decide it lie within the rounding bound of each other.
+//    that decide it lie within the rounding bound of each other, and a
+//    strength is, in each build, that build's response at its pick.
 //
 // Usage: precision_compare <linux-dump> <win32-53-dump> <win32-64-dump>
 #include <cfloat>
@@ -233,6 +234,16 @@ void compareProfiles(const Case &c, const Output &linuxOut, const Output &w64, T
                  where + ": the Linux pick is not the rule's");
     tally.expect(w64.bits[1 + q] == bitsOf(modelPicks[q]),
                  where + ": the 64-bit pick is not the x87 rule's");
+    // Cases with STRENGTH: 1 + 3 * 8 values, the strengths last.
+    if (linuxOut.bits.size() == 1 + 3 * maxProfiles) {
+      const std::size_t at = 1 + 2 * maxProfiles + static_cast<std::size_t>(q);
+      const double strengthLinux = linux >= 0 ? edgeResponse(s53, linux) : 0.0;
+      const double strength64 = model >= 0 ? modelResponse64(s64, model) : 0.0;
+      tally.expect(linuxOut.bits[at] == bitsOf(strengthLinux),
+                   where + ": the Linux strength is not the rule's");
+      tally.expect(w64.bits[at] == bitsOf(strength64),
+                   where + ": the 64-bit strength is not the x87 rule's");
+    }
 
     // The two best responses (by the Linux samples) and whether they lie
     // within the bound of each other: only then may the picks differ.

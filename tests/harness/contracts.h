@@ -164,13 +164,14 @@ inline const ModuleContract limitxyContract = {
 
 inline Outputs profcostReference(const std::vector<ArrayData> &in, int nlhs) {
   const int profiles = static_cast<int>(rowCount(in[0]));
-  std::vector<double> picks(profiles > 8 ? profiles : 8), positions(picks.size());
-  const double cost =
-      referenceEdgeCost(in[0].values.data(), in[1].values.data(), profiles,
-                        static_cast<int>(columnCount(in[0])), in[2].values.data(),
-                        in[3].values.data(), referenceImage(in[4]), picks.data(), positions.data());
-  Outputs outputs = {{cost}, picks, positions};
-  outputs.resize(static_cast<std::size_t>(outputsMade(nlhs, 3)));
+  std::vector<double> picks(profiles > 8 ? profiles : 8), positions(picks.size()),
+      strengths(picks.size());
+  const double cost = referenceEdgeCost(in[0].values.data(), in[1].values.data(), profiles,
+                                        static_cast<int>(columnCount(in[0])), in[2].values.data(),
+                                        in[3].values.data(), referenceImage(in[4]), picks.data(),
+                                        positions.data(), strengths.data());
+  Outputs outputs = {{cost}, picks, positions, strengths};
+  outputs.resize(static_cast<std::size_t>(outputsMade(nlhs, outputs.size())));
   return outputs;
 }
 
@@ -183,7 +184,8 @@ inline const ModuleContract profcostContract = {
      {"I", imageClasses, "imageClass", true}},
     {{"COST", noInput, 1, 1, false},
      {"PICKS", noInput, 8, 1, true, 0},
-     {"AT", noInput, 8, 1, false, 0}},
+     {"AT", noInput, 8, 1, false, 0},
+     {"STRENGTH", noInput, 8, 1, false, 0}},
     {{"tooManySamples", {0, columnsOf}, atMost, {noInput, columnsOf}, 51, {}},
      {"shortY", {1, elementsOf}, atLeast, {0, elementsOf}, 0, {}},
      {"shortP",

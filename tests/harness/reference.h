@@ -89,7 +89,8 @@ inline double referenceResponse(const double *s, int i) {
 }
 
 // The position (3 .. count - 4) of the largest response above 0, the lowest
-// such position on a tie, NaN responses ignored; -1 when there is none.
+// such position on a tie, NaN responses ignored; -1 when there is none. Its
+// response is the pick's strength.
 inline int referencePickPosition(const double *s, int count) {
   int position = -1;
   double largest = 0.0;
@@ -107,19 +108,21 @@ inline int referencePickPosition(const double *s, int count) {
 }
 
 // The picks and the cost of `profiles` profiles of `count` points each, point
-// j of profile q at storage position q + j * profiles of x and y. picks and
-// positions hold max(8, profiles) doubles and come back with the pick of each
-// profile and its 1-based sample position (0 where there is none) and 0 past
-// the profiles; the cost is the sum, in profile order, of each pick's squared
-// deviation from ref.
+// j of profile q at storage position q + j * profiles of x and y. picks,
+// positions and strengths hold max(8, profiles) doubles and come back with the
+// pick of each profile, its 1-based sample position and its response (0 where
+// there is none) and 0 past the profiles; the cost is the sum, in profile
+// order, of each pick's squared deviation from ref.
 inline double referenceEdgeCost(const double *x, const double *y, int profiles, int count,
                                 const double *positionValues, const double *ref,
-                                const ReferenceImage &image, double *picks, double *positions) {
+                                const ReferenceImage &image, double *picks, double *positions,
+                                double *strengths) {
   double samples[64];
   double cost = 0.0;
   for (int q = 0; q < 8 || q < profiles; ++q) {
     picks[q] = 0.0;
     positions[q] = 0.0;
+    strengths[q] = 0.0;
   }
   for (int q = 0; q < profiles; ++q) {
     for (int j = 0; j < count; ++j) {
@@ -130,6 +133,7 @@ inline double referenceEdgeCost(const double *x, const double *y, int profiles, 
     if (position >= 0) {
       picks[q] = positionValues[position];
       positions[q] = position + 1;
+      strengths[q] = referenceResponse(samples, position);
     }
     const double deviation = picks[q] - ref[0];
     cost = cost + deviation * deviation;

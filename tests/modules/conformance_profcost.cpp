@@ -60,6 +60,44 @@ void profcostThreeProfiles() {
   release(in);
 }
 
+void profcostStrengths() {
+  // Steps of heights 1, 2.5 and -4 (a fall) at different positions, and a
+  // flat fourth profile: a step of height h between samples k and k + 1
+  // responds 3|h| at k, the pick, so STRENGTH is 3, 7.5 and 12, then 0 for
+  // the flat profile and the rows past M. The first three outputs are those
+  // of a call that asks for three.
+  const int n = 11;
+  const int rows = 4;
+  const double heights[rows] = {1, 2.5, -4, 0};
+  std::vector<double> image(rows * n), x(rows * n), y(rows * n), p(n);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < n; ++c) {
+      image[r + c * rows] = c >= 4 + r ? heights[r] : 0.0;
+      x[r + c * rows] = c + 1;
+      y[r + c * rows] = r + 1;
+    }
+  }
+  for (int j = 0; j < n; ++j) {
+    p[j] = 0.5 * j;
+  }
+  const std::vector<const mxArray *> in = {matrix(rows, n, x), matrix(rows, n, y), row(p),
+                                           scalar(2), matrix(rows, n, image)};
+  Call four = invoke(entryOf(profcostContract), 4, in);
+  Call three = invoke(entryOf(profcostContract), 3, in);
+  CHECK(!four.raised && !three.raised && four.outputs.size() == 4);
+  if (!four.raised && !three.raised) {
+    CHECK(hasShape(four.outputs[3], 8, 1));
+    CHECK(sameBits(values(four.outputs[3]), {3, 7.5, 12, 0, 0, 0, 0, 0}));
+    CHECK(sameBits(values(four.outputs[2]), {4, 5, 6, 0, 0, 0, 0, 0}));
+    for (size_t o = 0; o < 3; ++o) {
+      CHECK(sameBits(values(four.outputs[o]), values(three.outputs[o])));
+    }
+  }
+  release(four);
+  release(three);
+  release(in);
+}
+
 void profcostWithoutPicks() {
   // No profile, or profiles too short to search: every pick 0, and each
   // profile adds ref^2. With no profile nothing but X is read.
@@ -133,7 +171,7 @@ void profcostManyProfiles() {
   for (size_t m : {9, 16, 17, 48, 200}) {
     for (size_t n : {7, 41, 51, 52}) {
       const std::vector<harness::ArrayData> inputs = manyProfiles(m, n);
-      for (int nlhs = 1; nlhs <= 3; ++nlhs) {
+      for (int nlhs = 1; nlhs <= 4; ++nlhs) {
         Call call = callOn(nlhs, inputs);
         if (n > 51) {
           CHECK(call.raised && call.errorId == "profcost:tooManySamples");
@@ -150,8 +188,9 @@ void profcostManyProfiles() {
       if (n > 51) {
         continue;
       }
-      Call whole = callOn(3, inputs);
-      CHECK(!whole.raised && hasShape(whole.outputs[1], m, 1) && hasShape(whole.outputs[2], m, 1));
+      Call whole = callOn(4, inputs);
+      CHECK(!whole.raised && hasShape(whole.outputs[1], m, 1) && hasShape(whole.outputs[2], m, 1) &&
+            hasShape(whole.outputs[3], m, 1));
       std::vector<double> grouped;
       for (size_t first = 0; first < m; first += 8) {
         const size_t count = m - first < 8 ? m - first : 8;
@@ -180,10 +219,13 @@ void profcostManyProfiles() {
       if (!whole.raised) {
         CHECK(sameBits(values(whole.outputs[1]), grouped));
         CHECK(sameBits(values(whole.outputs[0]), {cost}));
-        // AT: P(AT) is the pick wherever AT > 0, and some profiles have none.
+        // AT: P(AT) is the pick wherever AT > 0, and some profiles have none;
+        // STRENGTH is above 0 exactly there.
         const std::vector<double> at = values(whole.outputs[2]);
+        const std::vector<double> strength = values(whole.outputs[3]);
         size_t picked = 0;
         for (size_t q = 0; q < m; ++q) {
+          CHECK((at[q] > 0) == (strength[q] > 0));
           if (at[q] > 0) {
             ++picked;
             CHECK(sameBits({inputs[2].values[static_cast<size_t>(at[q]) - 1]}, {grouped[q]}));
@@ -200,6 +242,7 @@ const HandCases cases = {
     {"profcost: the cost with or without the picks", costWithOrWithoutPicks},
     {"profcost: three profiles, rows past M stay 0", profcostThreeProfiles},
     {"profcost: no profile or too short to search", profcostWithoutPicks},
+    {"profcost: STRENGTH is the response at each pick", profcostStrengths},
     {"profcost: any number of profiles, as groups of 8", profcostManyProfiles},
 };
 
