@@ -75,6 +75,11 @@ function check_package (archive, modules, functions, untested)
              {module_calls.inputs}', {module_calls.result}'];
     calls(end+1,:) = {"profilexy", 2, {[1 3], [1 1], [0 2], false}, [1 1; 3 3]};
     calls(end+1,:) = {"edgekitcheck", 2, {}, true};
+    % A square model on a flat image: no edge anywhere, so the landmarks
+    % stay where the start placed the mean.
+    square = struct ("mean", 0.5 * [-1 -1; 1 -1; 1 1; -1 1], "modes", zeros (8, 0), ...
+                     "variances", zeros (0, 1));
+    calls(end+1,:) = {"fitshape", 2, {zeros(16), square, [4 6 6 4], [4 4 6 6]}, [4; 6; 6; 4]};
     if (! isequal (sort (calls(:,1))', sort (named)))
       problems{end+1} = "the calls here are not one per function of the package";
     end
