@@ -325,8 +325,10 @@ const ProfileCase &profileCase(std::int32_t profiles) {
 }
 
 // profcost's kernel on the case of that many profiles, with the picks and
-// their positions asked for as a fit asks for them.
-void benchProfileOurs(benchmark::State &state, KernelPath path, std::int32_t profiles) {
+// their positions asked for as a fit asks for them, and the strengths too
+// when a fit weighs its picks by them.
+void benchProfileOurs(benchmark::State &state, KernelPath path, std::int32_t profiles,
+                      bool withStrengths) {
   if (!kernelPathAvailable(path)) {
     state.SkipWithError("path not available on this processor");
     return;
@@ -335,15 +337,20 @@ void benchProfileOurs(benchmark::State &state, KernelPath path, std::int32_t pro
   const MatrixView x = {profiles, samplesPerProfile, data.x.data()};
   const MatrixView image = {profileImageSize, profileImageSize, data.image.data()};
   std::vector<double> picks(profiles > maxProfiles ? profiles : maxProfiles);
-  std::vector<double> at(picks.size());
+  std::vector<double> at(picks.size()), strengths(picks.size());
   for (auto _ : state) {
     std::fill(picks.begin(), picks.end(), 0.0);
     std::fill(at.begin(), at.end(), 0.0);
-    double cost = profileEdgeCostOn(path, x, data.y.data(), data.positions.data(), data.ref, image,
-                                    picks.data(), at.data());
+    if (withStrengths) {
+      std::fill(strengths.begin(), strengths.end(), 0.0);
+    }
+    double cost =
+        profileEdgeCostOn(path, x, data.y.data(), data.positions.data(), data.ref, image,
+                          picks.data(), at.data(), withStrengths ? strengths.data() : nullptr);
     benchmark::DoNotOptimize(cost);
     benchmark::DoNotOptimize(picks.data());
     benchmark::DoNotOptimize(at.data());
+    benchmark::DoNotOptimize(strengths.data());
   }
   setPointCounters(state, profiles * samplesPerProfile);
   state.counters["us_per_profile"] = benchmark::Counter(
@@ -420,7 +427,11 @@ void registerAll() {
   }
   for (const KernelPath path : allPaths()) {
     benchmark::RegisterBenchmark((std::string("profcost/") + kernelPathName(path)).c_str(),
-                                 benchProfileOurs, path, maxProfiles)
+                                 benchProfileOurs, path, maxProfiles, false)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("strength/") + kernelPathName(path)).c_str(),
+                                 benchProfileOurs, path, maxProfiles, true)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
   }
@@ -428,7 +439,7 @@ void registerAll() {
   for (const std::int32_t profiles : {maxProfiles, 48, 200}) {
     benchmark::RegisterBenchmark(
         ("profiles/" + std::to_string(profiles) + "/" + kernelPathName(bestKernelPath())).c_str(),
-        benchProfileOurs, bestKernelPath(), profiles)
+        benchProfileOurs, bestKernelPath(), profiles, false)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
   }

@@ -98,6 +98,10 @@ def print_kernel_tables(context, medians, best):
         m = medians.get(("profcost", s))
         if m:
             print(f"| {s} | {fmt(m['us_per_call'])} | {fmt(m['ns_per_pt'])} |")
+    for s in ["plain", *paths]:
+        m = medians.get(("strength", s))
+        if m:
+            print(f"| {s}, with STRENGTH | {fmt(m['us_per_call'])} | {fmt(m['ns_per_pt'])} |")
     print()
     counts = sorted({k[1] for k in medians if k[0] == "profiles"}, key=int)
     if counts:

@@ -1,10 +1,10 @@
 %PROFCOST  Strongest edge along sampled profiles, and its squared deviation.
 %
-%   [COST, PICKS, AT] = PROFCOST(X, Y, P, R, I) samples the image I along
-%   each profile (a row of X and Y), finds the strongest edge on each and
-%   returns, for each profile, the value of P at that edge and its position,
-%   and the sum of the squared deviations of those picks from the reference
-%   value R(1).
+%   [COST, PICKS, AT, STRENGTH] = PROFCOST(X, Y, P, R, I) samples the image
+%   I along each profile (a row of X and Y), finds the strongest edge on
+%   each and returns, for each profile, the value of P at that edge, its
+%   position and its strength, and the sum of the squared deviations of
+%   those picks from the reference value R(1).
 %
 %   Inputs
 %     X  M x N double matrix: row q holds the column coordinates of the N
@@ -29,8 +29,14 @@
 %     AT     the size of PICKS: AT(q) is the point (1-based) of the pick of
 %            profile q, so P(AT(q)) is PICKS(q) wherever AT(q) > 0; 0 for a
 %            profile with no edge, telling it apart from an edge whose P is 0.
-%     PICKS and AT are made only when asked for; the cost is the same
-%     either way.
+%     STRENGTH  the size of PICKS: STRENGTH(q) is the response r at the
+%            pick of profile q, the value the search found largest, so a
+%            weak edge can be told from a strong one: a step of height h
+%            between two points rates 3*|h|. Above 0 wherever AT(q) > 0,
+%            +Inf where the samples are infinite or the response overflows,
+%            never NaN; 0 for a profile with no edge and for every row past M.
+%     PICKS, AT and STRENGTH are made only when asked for; the cost and the
+%     other outputs are the same either way.
 %
 %   Each profile is sampled point by point with the rule of BISAMPLE (so a
 %   point outside the image samples as if the image were surrounded by
@@ -45,7 +51,7 @@
 %
 %   Limits and errors (identifier profcost:<reason>)
 %     nargin           not exactly five inputs
-%     nargout          more than three outputs requested
+%     nargout          more than four outputs requested
 %     notDouble        X, Y, P or R is not a double array (complex doubles
 %                      are accepted and only their real part is read)
 %     imageClass       I is int64, uint64 or not numeric (char, cell, struct)
@@ -108,6 +114,18 @@
 %! assert (PICKS, -AT);
 %! assert (COST, sum (AT .^ 2));
 
+% STRENGTH is the response at each pick: steps of heights 1, 2.5 and -4
+% rate 3, 7.5 and 12; the flat profile and the rows past M hold 0. Asking
+% for it changes no other output.
+%!test
+%! I = [0 0 0 0 1 1 1 1 1; 0 0 0 0 2.5 2.5 2.5 2.5 2.5; 4 4 4 4 0 0 0 0 0; 1 1 1 1 1 1 1 1 1];
+%! X = repmat (1:9, 4, 1);
+%! Y = (1:4)' * ones (1, 9);
+%! [COST, PICKS, AT, STRENGTH] = profcost (X, Y, 10 * (1:9), 35, I);
+%! assert (STRENGTH, [3; 7.5; 12; 0; 0; 0; 0; 0]);
+%! [COST3, PICKS3, AT3] = profcost (X, Y, 10 * (1:9), 35, I);
+%! assert ({COST, PICKS, AT}, {COST3, PICKS3, AT3});
+
 % A profile of fewer than 7 points has no edge, and then P is not read.
 %!test
 %! [COST, PICKS] = profcost (1:6, ones (1, 6), [], 2, [0 0 0 1 1 1]);
@@ -116,7 +134,7 @@
 
 % Misfits, each with its identifier.
 %!error id=profcost:nargin profcost (1:9, ones (1, 9), 1:6, 35)
-%!error id=profcost:nargout [COST, PICKS, AT, Z] = profcost (1:9, ones (1, 9), 1:6, 35, 1)
+%!error id=profcost:nargout [COST, PICKS, AT, STRENGTH, Z] = profcost (1:9, ones (1, 9), 1:6, 35, 1)
 %!error id=profcost:notDouble profcost (1:9, ones (1, 9), int32 (1:6), 35, 1)
 %!error <at most 51 are allowed: sample each profile at 51 points or fewer> profcost (ones (1, 52), ones (1, 52), 1:49, 35, 1)
 %!error id=profcost:tooManySamples profcost (ones (300, 52), ones (300, 52), 1:49, 35, 1)

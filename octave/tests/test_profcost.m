@@ -11,30 +11,34 @@
 %!endfunction
 
 ## The step cases, one row each: samples, the 1-based point of the pick (0
-## for none). P = 10 * (1:N), so a pick reports a value of P, not a position.
+## for none) and its strength, the response there (0 for none). P = 10 * (1:N),
+## so a pick reports a value of P, not a position.
 %!test
 %! cases = {
-%!   [0 0 0 0 1 1 1],                      4   % only point 4 searched, response 3
-%!   [0 0 0 0 1 1 1 1 1],                  4   % 3, 3, 1: the tie goes to point 4
-%!   [1 1 1 1 0 0 0 0 0],                  4   % the same step falling
-%!   [0 0 NaN 0 0 0 0 0 0 1 1 1 1],        9   % NaN responses passed over; 3, 3 tie
-%!   [0 0 1 0 0 0 Inf 0 0 0 0 0 0],        5   % 2, Inf, Inf, 0, ...: the first Inf stays
-%!   [5 5 5 5 5 5 5 5 5 5],                0   % flat: no response above 0
-%!   [0 0 0 0 0 0],                        0   % six points: nothing searched
-%!   [9 0 0 0 0 0 0 0 9],                  0   % the end points never count
-%!   [zeros(1, 49), -1, -1],              48   % the last point searched is N - 3
+%!   [0 0 0 0 1 1 1],                      4,   3   % only point 4 searched
+%!   [0 0 0 0 1 1 1 1 1],                  4,   3   % 3, 3, 1: the tie goes to point 4
+%!   [1 1 1 1 0 0 0 0 0],                  4,   3   % the same step falling
+%!   [0 0 0 0 2.5 2.5 2.5 2.5],            4, 7.5   % a step of h rates 3 |h|
+%!   [0 0 NaN 0 0 0 0 0 0 1 1 1 1],        9,   3   % NaN responses passed over; 3, 3 tie
+%!   [0 0 1 0 0 0 Inf 0 0 0 0 0 0],        5, Inf   % 2, Inf, Inf, 0, ...: the first Inf stays
+%!   [5 5 5 5 5 5 5 5 5 5],                0,   0   % flat: no response above 0
+%!   [0 0 0 0 0 0],                        0,   0   % six points: nothing searched
+%!   [9 0 0 0 0 0 0 0 9],                  0,   0   % the end points never count
+%!   [zeros(1, 49), -1, -1],              48,   1   % the last point searched is N - 3
 %! };
 %! for k = 1:rows (cases)
 %!   [X, Y, I] = along_rows (cases{k,1});
 %!   N = columns (X);
 %!   P = 10 * (1:N);
-%!   [cost, picks] = profcost (X, Y, P, 2, I);
+%!   [cost, picks, at, strength] = profcost (X, Y, P, 2, I);
 %!   expected = zeros (8, 1);
 %!   if (cases{k,2} > 0)
 %!     expected(1) = P(cases{k,2});
 %!   end
 %!   assert (picks, expected, sprintf ("case %d", k));
 %!   assert (cost, (expected(1) - 2)^2);
+%!   assert (at, [cases{k,2}; zeros(7, 1)], sprintf ("case %d", k));
+%!   assert (strength, [cases{k,3}; zeros(7, 1)], sprintf ("case %d", k));
 %! end
 
 ## Two profiles, the first picking 2.5 and the second none, reference 1:
@@ -168,9 +172,14 @@
 %!     R = randi ([0 20], 1, randi ([1 3])) / 4;
 %!     before = cellfun (@bits_of, {X, Y, P, R, I}, "uniformoutput", false);
 %!     [cost, picks] = profcost (X, Y, P, R, I);
-%!     [expected_cost, expected_picks] = profcost_reference (X, Y, P, R, I);
+%!     [expected_cost, expected_picks, expected_at, expected_strength] = ...
+%!       profcost_reference (X, Y, P, R, I);
 %!     assert (isequal (bits_of ([cost; picks]), bits_of ([expected_cost; expected_picks])),
 %!             "M = %d, N = %d: cost %.17g, expected %.17g", M, N, cost, expected_cost);
+%!     [cost4, picks4, at4, strength4] = profcost (X, Y, P, R, I);
+%!     assert (isequal (bits_of ([cost4; picks4; at4; strength4]),
+%!                      bits_of ([expected_cost; expected_picks; expected_at; expected_strength])),
+%!             "M = %d, N = %d: four outputs", M, N);
 %!     assert (isequal (cellfun (@bits_of, {X, Y, P, R, I}, "uniformoutput", false), before));
 %!     trials++;
 %!   end
@@ -216,8 +225,12 @@
 %!   assert (any (picked) && ! all (picked), "M = %d: the case has picks and misses", M);
 %!   assert (isequal (bits_of (P(at(picked))(:)), bits_of (picks(picked))));
 %!   assert (all (picks(! picked) == 0));
-%!   [expected_cost, expected_picks, expected_at] = profcost_reference (X, Y, P, R, I);
+%!   [expected_cost, expected_picks, expected_at, expected_strength] = profcost_reference (X, Y, P, R, I);
 %!   assert (isequal (bits_of ([cost; picks; at]), bits_of ([expected_cost; expected_picks; expected_at])));
+%!   [~, ~, ~, strength] = profcost (X, Y, P, R, I);
+%!   assert (size (strength), [M 1]);
+%!   assert (isequal (bits_of (strength), bits_of (expected_strength)), "M = %d: strength", M);
+%!   assert (isequal (strength > 0, picked), "M = %d: a strength exactly where AT > 0", M);
 %! end
 
 ## AT tells a converged profile (an edge at the point whose P is 0) from one
@@ -229,13 +242,15 @@
 %! assert (picks, zeros (8, 1));
 %! assert (at, [4; zeros(7, 1)]);
 
-## Up to 8 profiles, PICKS and AT stay 8 x 1; past 8 they have M rows, the
-## cost-only call included; with 51 points still allowed and 52 refused.
+## Up to 8 profiles, PICKS, AT and STRENGTH stay 8 x 1; past 8 they have M
+## rows, the cost-only call included; with 51 points still allowed and 52
+## refused.
 %!test
 %! for M = [0 1 8 9 48]
-%!   [cost, picks, at] = profcost (ones (M, 51), ones (M, 51), 1:48, 1, 1);
+%!   [cost, picks, at, strength] = profcost (ones (M, 51), ones (M, 51), 1:48, 1, 1);
 %!   assert (size (picks), [max(8, M) 1]);
 %!   assert (size (at), [max(8, M) 1]);
+%!   assert (size (strength), [max(8, M) 1]);
 %!   assert (cost, M);
 %! end
 %!error id=profcost:tooManySamples profcost (ones (9, 52), ones (9, 52), 1:49, 35, 1)

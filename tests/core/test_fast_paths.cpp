@@ -62,16 +62,16 @@ class FastPath : public testing::TestWithParam<int> {
     }
   }
   double profile(MatrixView x, const double *y, const double *p, const double *r, MatrixView image,
-                 double *picks, double *positions = nullptr) const {
-    return profile(x, y, p, r, imageOf(image), picks, positions);
+                 double *picks, double *positions = nullptr, double *strengths = nullptr) const {
+    return profile(x, y, p, r, imageOf(image), picks, positions, strengths);
   }
   double profile(MatrixView x, const double *y, const double *p, const double *r, ImageView image,
-                 double *picks, double *positions = nullptr) const {
+                 double *picks, double *positions = nullptr, double *strengths = nullptr) const {
     if (GetParam() == defaultEntry) {
-      return profileEdgeCost(x, y, p, r, image, picks, positions);
+      return profileEdgeCost(x, y, p, r, image, picks, positions, strengths);
     }
     return profileEdgeCostOn(static_cast<KernelPath>(GetParam()), x, y, p, r, image, picks,
-                             positions);
+                             positions, strengths);
   }
   // Samples the points on this path and checks them against the plain rule on
   // the image read as doubles, bit for bit; the output starts as a NaN that no
@@ -509,24 +509,27 @@ TEST_P(FastPath, ProfileCostMatchesThePlainRule) {
     const std::size_t slots = m > maxProfiles ? m : maxProfiles;
     std::vector<double> expectedPicks(slots), picks(slots);
     std::vector<double> expectedPositions(slots), positions(slots);
+    std::vector<double> expectedStrengths(slots), strengths(slots);
     if (run % 2 == 1) {
       for (std::size_t q = 0; q < slots; ++q) {
         expectedPicks[q] = picks[q] = -1.0 - q;
         expectedPositions[q] = positions[q] = -2.0 - q;
+        expectedStrengths[q] = strengths[q] = -3.0 - q;
       }
     }
     const MatrixView xView = {m, n, x.data()};
     const double expectedCost =
         profileEdgeCostOn(kernelPathPlain, xView, y.data(), p.data(), ref, imageView,
-                          expectedPicks.data(), expectedPositions.data());
-    const double cost =
-        profile(xView, y.data(), p.data(), ref, imageView, picks.data(), positions.data());
+                          expectedPicks.data(), expectedPositions.data(), expectedStrengths.data());
+    const double cost = profile(xView, y.data(), p.data(), ref, imageView, picks.data(),
+                                positions.data(), strengths.data());
     const std::string what = pathName() + " run " + std::to_string(run) + " (" + std::to_string(m) +
                              " x " + std::to_string(n) + ")";
     EXPECT_EQ(bitsOf(cost), bitsOf(expectedCost)) << what;
     for (std::size_t q = 0; q < slots; ++q) {
       EXPECT_EQ(bitsOf(picks[q]), bitsOf(expectedPicks[q])) << what << ", pick " << q;
       EXPECT_EQ(bitsOf(positions[q]), bitsOf(expectedPositions[q])) << what << ", position " << q;
+      EXPECT_EQ(bitsOf(strengths[q]), bitsOf(expectedStrengths[q])) << what << ", strength " << q;
     }
     // The cost alone, with neither picks nor positions asked for: the same
     // cost when the caller's slots start at 0.

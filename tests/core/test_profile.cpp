@@ -11,17 +11,18 @@ namespace {
 
 const double positions[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
 
-// The pick of one profile of samples, from a slot that starts at 0, and the
-// position pickEdge returns for it.
+// The pick and strength of one profile of samples, from slots that start at
+// 0, and the position pickEdge returns for it.
 struct Picked {
   double pick;
+  double strength;
   int position;
 };
 
 Picked pickOf(const std::vector<double> &samples) {
-  Picked picked = {0, 0};
-  picked.position =
-      pickEdge(samples.data(), static_cast<int>(samples.size()), positions, &picked.pick);
+  Picked picked = {0, 0, 0};
+  picked.position = pickEdge(samples.data(), static_cast<int>(samples.size()), positions,
+                             &picked.pick, &picked.strength);
   return picked;
 }
 
@@ -43,40 +44,47 @@ TEST(EdgeResponse, FilterWeightsAndOrder) {
 
 TEST(PickEdge, SearchAndTies) {
   // The position of the pick, counted from 0, or -1 for none; the pick is
-  // then that element of P, or the slot's 0.
+  // then that element of P, or the slot's 0. The strength is the response
+  // there: a step of height h responds 3 |h| (or the slot's 0).
   struct Case {
     const char *what;
     std::vector<double> samples;
     int position;
+    double strength;
   };
   const Case cases[] = {
-      {"seven samples: position 3 only", {0, 0, 0, 0, 1, 1, 1}, 3},
-      {"rising step: tie at 3 and 4 goes low", {0, 0, 0, 0, 1, 1, 1, 1, 1}, 3},
-      {"falling step rates alike", {1, 1, 1, 1, 0, 0, 0, 0, 0}, 3},
-      {"later, stronger edge wins", {0, 0, 0, 0, 1, 1, 1, 5, 5, 5, 5}, 6},
-      {"six samples: nothing searched", {0, 0, 0, 5, 5, 5}, -1},
-      {"constant profile: no response above 0", {2, 2, 2, 2, 2, 2, 2, 2}, -1},
-      {"end samples are never searched", {0, 0, 0, 0, 0, 0, 0, 9}, -1},
-      {"NaN responses passed over", {0, 0, 0, 0, 0, NaN, 0, 1, 1, 1, 1, 1}, 5},
-      {"+Inf beats finite, first +Inf stays", {0, 0, 0, 0, Inf, Inf, Inf, Inf, Inf, Inf}, 3},
-      {"+Inf later still beats finite", {0, 0, 0, 0, 1, 1, Inf, Inf, Inf, Inf}, 4},
+      {"seven samples: position 3 only", {0, 0, 0, 0, 1, 1, 1}, 3, 3},
+      {"step of 2.5 responds 7.5", {0, 0, 0, 0, 2.5, 2.5, 2.5}, 3, 7.5},
+      {"rising step: tie at 3 and 4 goes low", {0, 0, 0, 0, 1, 1, 1, 1, 1}, 3, 3},
+      {"falling step rates alike", {1, 1, 1, 1, 0, 0, 0, 0, 0}, 3, 3},
+      {"fall of 4 across zero responds 12", {3, 3, 3, 3, -1, -1, -1, -1}, 3, 12},
+      {"later, stronger edge wins", {0, 0, 0, 0, 1, 1, 1, 5, 5, 5, 5}, 6, 12},
+      {"six samples: nothing searched", {0, 0, 0, 5, 5, 5}, -1, 0},
+      {"constant profile: no response above 0", {2, 2, 2, 2, 2, 2, 2, 2}, -1, 0},
+      {"end samples are never searched", {0, 0, 0, 0, 0, 0, 0, 9}, -1, 0},
+      {"NaN responses passed over", {0, 0, 0, 0, 0, NaN, 0, 1, 1, 1, 1, 1}, 5, 1},
+      {"+Inf beats finite, first +Inf stays", {0, 0, 0, 0, Inf, Inf, Inf, Inf, Inf, Inf}, 3, Inf},
+      {"+Inf later still beats finite", {0, 0, 0, 0, 1, 1, Inf, Inf, Inf, Inf}, 4, Inf},
   };
   for (const Case &c : cases) {
     const Picked picked = pickOf(c.samples);
     EXPECT_EQ(picked.position, c.position) << c.what;
     EXPECT_EQ(bitsOf(picked.pick), bitsOf(c.position < 0 ? 0.0 : positions[c.position])) << c.what;
+    EXPECT_EQ(bitsOf(picked.strength), bitsOf(c.strength)) << c.what;
   }
 }
 
 TEST(PickEdge, LeavesTheSlotAloneWithoutAnEdge) {
-  double slot = -7;
+  double slot = -7, strength = -9;
   const std::vector<double> flat(9, 1.0);
-  pickEdge(flat.data(), 9, positions, &slot);
+  pickEdge(flat.data(), 9, positions, &slot, &strength);
   EXPECT_EQ(slot, -7);
+  EXPECT_EQ(strength, -9);
   // Fewer than seven samples: positionValues is never read.
-  pickEdge(flat.data(), 6, nullptr, &slot);
+  pickEdge(flat.data(), 6, nullptr, &slot, &strength);
   pickEdge(nullptr, 0, nullptr, &slot);
   EXPECT_EQ(slot, -7);
+  EXPECT_EQ(strength, -9);
 }
 
 TEST(PickEdge, SignallingNanPickComesOutBitForBit) {
@@ -115,9 +123,10 @@ ProfileFixture alongRows(const std::vector<std::vector<double>> &profiles) {
   return f;
 }
 
-double costOf(const ProfileFixture &f, double ref, double *picks, double *at = nullptr) {
+double costOf(const ProfileFixture &f, double ref, double *picks, double *at = nullptr,
+              double *strengths = nullptr) {
   return profileEdgeCost({f.m, f.n, f.x.data()}, f.y.data(), positions, &ref,
-                         MatrixView{f.m, f.n, f.image.data()}, picks, at);
+                         MatrixView{f.m, f.n, f.image.data()}, picks, at, strengths);
 }
 
 TEST(ProfileEdgeCost, CostOfOnePickAndOneMiss) {
@@ -214,16 +223,17 @@ TEST(ProfileEdgeCost, ManyProfilesEachFollowTheRule) {
     }
     ProfileFixture f = alongRows(profiles);
     const double ref = 2.75;
-    std::vector<double> picks(m), at(m);
-    const double cost =
-        profileEdgeCost({f.m, f.n, f.x.data()}, f.y.data(), p.data(), &ref,
-                        MatrixView{f.m, f.n, f.image.data()}, picks.data(), at.data());
+    std::vector<double> picks(m), at(m), strengths(m);
+    const double cost = profileEdgeCost({f.m, f.n, f.x.data()}, f.y.data(), p.data(), &ref,
+                                        MatrixView{f.m, f.n, f.image.data()}, picks.data(),
+                                        at.data(), strengths.data());
     double expectedCost = 0;
     for (int q = 0; q < m; ++q) {
-      double pick = 0;
-      const int position = pickEdge(profiles[q].data(), 15, p.data(), &pick);
+      double pick = 0, strength = 0;
+      const int position = pickEdge(profiles[q].data(), 15, p.data(), &pick, &strength);
       EXPECT_EQ(bitsOf(picks[q]), bitsOf(pick)) << "M = " << m << ", profile " << q;
       EXPECT_EQ(at[q], position + 1) << "M = " << m << ", profile " << q;
+      EXPECT_EQ(bitsOf(strengths[q]), bitsOf(strength)) << "M = " << m << ", profile " << q;
       expectedCost = expectedCost + (pick - ref) * (pick - ref);
     }
     EXPECT_EQ(bitsOf(cost), bitsOf(expectedCost)) << "M = " << m;
@@ -235,20 +245,31 @@ TEST(ProfileEdgeCost, ManyProfilesEachFollowTheRule) {
   }
 }
 
-TEST(ProfileEdgeCost, PositionsOfPicksAndSlotsWithout) {
-  // Positions are 1-based; a profile without a pick, and every slot past the
+TEST(ProfileEdgeCost, PositionsAndStrengthsOfPicksAndSlotsWithout) {
+  // Positions are 1-based and strengths the response at the pick (a step of
+  // 2 responds 6); a profile without a pick, and every slot past the
   // profiles, keeps what the caller put there.
   ProfileFixture f =
-      alongRows({{0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 1, 1, 1}, {9, 9, 9, 9, 9, 9, 9, 9}});
-  double picks[maxProfiles] = {}, at[maxProfiles];
-  for (double &a : at) {
-    a = -1;
+      alongRows({{0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 2, 2, 2}, {9, 9, 9, 9, 9, 9, 9, 9}});
+  double picks[maxProfiles] = {}, at[maxProfiles], strengths[maxProfiles];
+  for (int q = 0; q < maxProfiles; ++q) {
+    at[q] = -1;
+    strengths[q] = -2;
   }
   at[2] = 0;
-  costOf(f, 0, picks, at);
-  const double expected[] = {4, 5, 0, -1, -1, -1, -1, -1};
+  strengths[2] = 0;
+  const double cost = costOf(f, 0, picks, at, strengths);
+  const double expectedAt[] = {4, 5, 0, -1, -1, -1, -1, -1};
+  const double expectedStrengths[] = {3, 6, 0, -2, -2, -2, -2, -2};
   for (int q = 0; q < maxProfiles; ++q) {
-    EXPECT_EQ(at[q], expected[q]) << q;
+    EXPECT_EQ(at[q], expectedAt[q]) << q;
+    EXPECT_EQ(strengths[q], expectedStrengths[q]) << q;
+  }
+  // Asking for the strengths changes neither the picks nor the cost.
+  double picksAlone[maxProfiles] = {};
+  EXPECT_EQ(bitsOf(costOf(f, 0, picksAlone)), bitsOf(cost));
+  for (int q = 0; q < maxProfiles; ++q) {
+    EXPECT_EQ(bitsOf(picksAlone[q]), bitsOf(picks[q])) << q;
   }
 }
 
