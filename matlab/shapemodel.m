@@ -14,8 +14,8 @@ function MODEL = shapemodel(SHAPES, varargin)
 %   (1995):
 %   1. Align: each shape is centred and then turned and scaled onto the
 %      current mean (generalised Procrustes alignment over translation,
-%      rotation and scale; the similarity is z -> c*z with complex c, so a
-%      shape is never reflected). Each aligned shape x is projected into the
+%      rotation and scale; with landmarks as complex numbers z = x + iy the
+%      similarity is z -> c*z + d, so a shape is never reflected). Each aligned shape x is projected into the
 %      tangent space of the mean by scaling it by 1/(x . mean). The new mean
 %      is turned onto the first training shape and scaled to unit size;
 %      this repeats until the mean moves less than 'Tolerance'.
@@ -39,11 +39,12 @@ function MODEL = shapemodel(SHAPES, varargin)
 %   Options (name-value pairs, names in any case)
 %     'Variance'       fraction of the total variance that the kept modes
 %                      explain, 0 < v <= 1 (default 0.98).
-%     'Modes'          number of modes to keep instead, an integer from 0
-%                      to min(K-1, 2N-4).
+%     'Modes'          number of modes to keep instead (not together with
+%                      'Variance'), an integer from 0 to min(K-1, 2N-4).
 %     'Tolerance'      the alignment stops when the mean (of unit size)
 %                      moves less than this (default 1e-12).
-%     'Iterations'     at most this many alignment steps (default 100).
+%     'Iterations'     at most this many alignment steps (default 100);
+%                      warning shapemodel:notConverged if they run out.
 %     'Closed'         true (default) when landmark N joins landmark 1.
 %     'Images'         cell array of the K training images, each a matrix
 %                      of a class BISAMPLE takes (double, single, logical,
@@ -66,14 +67,14 @@ function MODEL = shapemodel(SHAPES, varargin)
 %                kept).
 %     closed     logical: the 'Closed' option.
 %     profiles   [] without 'Images'; with them a struct:
-%                offsets     1 x k: the 'ProfileOffsets'.
-%                mean        N x (k-1): each landmark's mean normalised
+%                offsets     1 x P: the 'ProfileOffsets'.
+%                mean        N x (P-1): each landmark's mean normalised
 %                            derivative profile. A profile g is sampled at
 %                            the offsets along PROFILEXY's unit normal
 %                            (one BISAMPLE call per image, LIMITXY first),
-%                            dg = g(2:k) - g(1:k-1) is divided by
+%                            dg = g(2:P) - g(1:P-1) is divided by
 %                            sum(abs(dg)) (left as 0 where that is 0).
-%                covariance  (k-1) x (k-1) x N: each landmark's covariance
+%                covariance  (P-1) x (P-1) x N: each landmark's covariance
 %                            of those profiles, with 1/(K-1).
 %
 %   Errors (identifier shapemodel:<reason>)
@@ -103,8 +104,8 @@ function MODEL = shapemodel(SHAPES, varargin)
 %     end
 %     MODEL = shapemodel(SHAPES);
 %     % MODEL.variances is one number: a single mode, the elongation,
-%     % explains the shapes; MODEL.poses(:, 2) are the angles 1 ... 6
-%     % (wrapped to (-pi, pi]) less the first one's, plus one constant.
+%     % explains the shapes. MODEL.poses(:, 2)' - (1:6) is one constant
+%     % (modulo 2*pi), and MODEL.poses(:, 3:4) are the shifts [a, -a].
 %
 %   See also FITSHAPE, PROFILEXY, BISAMPLE, LIMITXY, PROFCOST.
 
@@ -154,6 +155,10 @@ if iscell(SHAPES)
   first = size(SHAPES{1});
   for k = 1:numel(SHAPES)
     checkClass(SHAPES{k});
+    if ndims(SHAPES{k}) ~= 2
+      error('shapemodel:shapeSize', 'Shape %d of SHAPES must be an N x 2 matrix; it is %s.', ...
+            k, sizeText(size(SHAPES{k})));
+    end
     if ~isequal(size(SHAPES{k}), first)
       error('shapemodel:unequalShapes', ...
             'Shape %d is %s, shape 1 is %s: every shape needs as many landmarks.', ...
@@ -215,6 +220,13 @@ for step = 1:iterations
     break
   end
 end
+if moved >= tolerance
+  warning('shapemodel:notConverged', ...
+          'The mean still moved %g after %d alignment steps.', moved, iterations);
+end
+% Centred again: the shapes' centring leaves rounding of their offsets.
+m = m - mean(m);
+m = m / norm(m);
 r = abs(m);
 first = find(r >= 1e-6 * max(r), 1);
 m = m * (conj(m(first)) / r(first));
@@ -391,12 +403,14 @@ end
 %!error id=shapemodel:shapeSize shapemodel (ones (3, 3, 2))
 %!error id=shapemodel:shapeSize shapemodel (ones (3, 2, 2, 2))
 %!error id=shapemodel:unequalShapes shapemodel ({S(:, :, 1), [S(:, :, 2); 5 5]})
+%!error id=shapemodel:shapeSize shapemodel ({S(:, :, 1:2), S(:, :, 2:3)})
 %!error id=shapemodel:tooFewShapes shapemodel (S(:, :, 1))
 %!error id=shapemodel:tooFewShapes shapemodel ({})
 %!error id=shapemodel:tooFewLandmarks shapemodel (S(1:2, :, :))
 %!error id=shapemodel:notFinite shapemodel (cat (3, S(:, :, 1:2), [0 0; NaN 0; 0 1]))
 %!error id=shapemodel:notFinite shapemodel (cat (3, S(:, :, 1:2), [0 0; Inf 0; 0 1]))
 %!error id=shapemodel:degenerateShape shapemodel (cat (3, S(:, :, 1:2), ones (3, 2)))
+%!warning id=shapemodel:notConverged shapemodel (S, 'Iterations', 1);
 %!error id=shapemodel:unknownOption shapemodel (S, 'Modez', 1)
 %!error id=shapemodel:unknownOption shapemodel (S, 3, 1)
 %!error id=shapemodel:badOption shapemodel (S, 'Variance')

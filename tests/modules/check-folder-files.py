@@ -2,9 +2,11 @@
 """The files the host reads from the module folder agree with the help files
 and the module list:
 
-  resources/functionSignatures.json  describes every module and nothing else,
-      each with the input and output names of the usage line of its help file
-      <name>.m, every input required and typed the documented way;
+  resources/functionSignatures.json  describes every module, and beyond them
+      only functions of the folder (<name>.m), each with the input and output
+      names of the usage line of its help file <name>.m and typed the
+      documented way; a module's inputs are all required, a function's
+      required inputs are its usage line's and the rest name-value options;
   Contents.m  names the toolkit, carries the version line and lists every
       module, every other function of the folder (<name>.m) and every
       example (examples/<name>.m), and nothing else, each with the H1 line
@@ -49,10 +51,16 @@ def check_signatures(folder, modules, problems):
     if signatures.get("_schemaVersion") != "1.0.0":
         problems.append(f"{path}: _schemaVersion is {signatures.get('_schemaVersion')!r}")
     described = sorted(key for key in signatures if key != "_schemaVersion")
-    if described != sorted(modules):
-        problems.append(f"{path}: describes {described}, the modules are {sorted(modules)}")
-    for name in modules:
-        if name not in signatures:
+    missing = sorted(set(modules) - set(described))
+    if missing:
+        problems.append(f"{path}: describes {described}, without the modules {missing}")
+    strangers = sorted(name for name in described
+                       if name not in modules and not (folder / f"{name}.m").is_file())
+    if strangers:
+        problems.append(f"{path}: describes {strangers}, which are neither modules nor functions"
+                        " of the folder")
+    for name in described:
+        if name in strangers:
             continue
         usage = usage_line((folder / f"{name}.m").read_text(), name)
         if usage is None:
@@ -60,7 +68,8 @@ def check_signatures(folder, modules, problems):
             continue
         inputs, outputs = usage
         signature = signatures[name]
-        names = [argument.get("name") for argument in signature.get("inputs", [])]
+        names = [argument.get("name") for argument in signature.get("inputs", [])
+                 if argument.get("kind") == "required" or name in modules]
         if names != inputs:
             problems.append(f"{name}: inputs {names}, the help file's usage line has {inputs}")
         names = [argument.get("name") for argument in signature.get("outputs", [])]
@@ -69,9 +78,11 @@ def check_signatures(folder, modules, problems):
         for argument in signature.get("inputs", []) + signature.get("outputs", []):
             if not valid_type(argument.get("type")):
                 problems.append(f"{name}: {argument.get('name')} has type {argument.get('type')!r}")
+        kinds = ("required",) if name in modules else ("required", "namevalue")
         for argument in signature.get("inputs", []):
-            if argument.get("kind") != "required":
-                problems.append(f"{name}: input {argument.get('name')} is not required")
+            if argument.get("kind") not in kinds:
+                problems.append(f"{name}: input {argument.get('name')} is of kind"
+                                f" {argument.get('kind')!r}, not one of {kinds}")
 
 
 def check_contents(folder, version, modules, problems):
