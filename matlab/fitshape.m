@@ -1,10 +1,9 @@
 function [CX, CY, FIT] = fitshape(I, MODEL, CX0, CY0, varargin)
 %FITSHAPE  Fits a shape model to an image: active shape model search.
-%   [CX, CY] = FITSHAPE(I, MODEL, CX0, CY0) searches the image I for the
-%   shape of MODEL (from SHAPEMODEL), starting from the landmarks CX0, CY0,
-%   and returns the fitted landmarks.
-%   [CX, CY, FIT] = FITSHAPE(I, MODEL, CX0, CY0) also reports the search.
-%   [...] = FITSHAPE(..., 'Name', VALUE, ...) sets the options below.
+%   [CX, CY, FIT] = FITSHAPE(I, MODEL, CX0, CY0) searches the image I for
+%   the shape of MODEL (from SHAPEMODEL), starting from the landmarks CX0,
+%   CY0, and returns the fitted landmarks and a report of the search.
+%   [CX, CY, FIT] = FITSHAPE(..., 'Name', VALUE, ...) sets the options below.
 %
 %   The search follows Cootes, Taylor, Cooper and Graham, "Active shape
 %   models - their training and application" (1995). It starts from the
@@ -366,7 +365,9 @@ if sum(w > 0) < 2
 end
 ww = [w; w];
 weighted = modes .* ww(:, ones(1, t));
-normal = modes' * weighted;
+% b = (P' W P) \ P' W y by the pseudo-inverse, which also serves when the
+% weighted landmarks leave a mode undetermined.
+solve = pinv(modes' * weighted) * weighted';
 for round = 1:20
   shape = instance(meanShape, modes, b, [1 0 0 0]);
   pose = align(shape, targets, w);
@@ -378,7 +379,7 @@ for round = 1:20
   y = [c * dx + sn * dy; -sn * dx + c * dy];
   previous = b;
   if t > 0
-    b = pinv(normal) * (weighted' * (y - meanShape(:)));
+    b = solve * (y - meanShape(:));
     b = max(min(b, limit), -limit);
   end
   if all(abs(b - previous) <= 1e-6 * limit)

@@ -80,6 +80,13 @@ function check_package (archive, modules, functions, untested)
     square = struct ("mean", 0.5 * [-1 -1; 1 -1; 1 1; -1 1], "modes", zeros (8, 0), ...
                      "variances", zeros (0, 1));
     calls(end+1,:) = {"fitshape", 2, {zeros(16), square, [4 6 6 4], [4 4 6 6]}, [4; 6; 6; 4]};
+    % Two copies of a unit diamond, its first landmark on the x axis: the
+    % mean is the diamond itself, with no mode.
+    diamond = [0.5 0; 0 0.5; -0.5 0; 0 -0.5];
+    calls(end+1,:) = {"shapemodel", 2, {cat(3, diamond, diamond)}, ...
+                      struct("mean", diamond, "modes", zeros (8, 0), "variances", zeros (0, 1), ...
+                             "params", zeros (0, 2), "poses", repmat ([1 0 0 0], 2, 1), ...
+                             "closed", true, "profiles", [])};
     if (! isequal (sort (calls(:,1))', sort (named)))
       problems{end+1} = "the calls here are not one per function of the package";
     end
@@ -169,6 +176,13 @@ function check_package (archive, modules, functions, untested)
       end
       total += count;
     end
+    % pkg test runs the examples' tests too.
+    addpath (examples);
+    for k = 1:numel (example_files)
+      [~, count] = test (fullfile (examples, example_files(k).name), "quiet", stdout);
+      total += count;
+    end
+    rmpath (examples);
     printf ("--- pkg test edgekit\n");
     shown = evalc ('pkg ("test", "edgekit")');
     printf ("%s", shown);
@@ -179,10 +193,10 @@ function check_package (archive, modules, functions, untested)
         || summary.PASS != total || summary.FAIL != 0)
       problems{end+1} = sprintf ("pkg test did not pass the %d tests of the functions", total);
     end
-    % The .m files without tests: the folder's help, the examples and the
-    % generated functions alone.
+    % The .m files without tests: the folder's help and the generated
+    % functions alone.
     counted = regexp (shown, '(\d+) \(of \d+\) \.m files have no tests', "tokens", "once");
-    if (isempty (counted) || str2double (counted{1}) != 1 + numel (example_files) + numel (untested))
+    if (isempty (counted) || str2double (counted{1}) != 1 + numel (untested))
       problems{end+1} = "pkg test found a function without tests";
     end
 
