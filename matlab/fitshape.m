@@ -126,16 +126,15 @@ pose = align(meanShape, [CX0(:), CY0(:)], ones(n, 1));
 x = instance(meanShape, modes, b, pose);
 
 total = numel(levels) * options.iterations;
-FIT.iterations = 0;
-FIT.level = zeros(total, 1);
-FIT.moved = zeros(total, 1);
-FIT.moving = zeros(total, 1);
-FIT.converged = false;
+levelOf = zeros(total, 1);
+moved = zeros(total, 1);
+moving = zeros(total, 1);
+converged = false;
 T = 0;
 for level = numel(levels):-1:1
   s = 2 ^ (level - 1);
   image = levels{level};
-  FIT.converged = false;
+  converged = false;
   for it = 1:options.iterations
     % Landmarks in the level's pixels: its pixel j lies at s * (j - 1) + 1.
     lx = (x(:, 1) - 1) / s + 1;
@@ -151,22 +150,17 @@ for level = numel(levels):-1:1
     step = hypot(next(:, 1) - x(:, 1), next(:, 2) - x(:, 2));
     x = next;
     T = T + 1;
-    FIT.level(T) = level;
-    FIT.moved(T) = sqrt(mean(step .^ 2));
-    FIT.moving(T) = sum(step / s > options.tolerance);
-    if FIT.moving(T) <= few
-      FIT.converged = true;
+    levelOf(T) = level;
+    moved(T) = sqrt(sum(step .^ 2) / n);
+    moving(T) = sum(step / s > options.tolerance);
+    if moving(T) <= few
+      converged = true;
       break;
     end
   end
 end
-FIT.iterations = T;
-FIT.level = FIT.level(1:T);
-FIT.moved = FIT.moved(1:T);
-FIT.moving = FIT.moving(1:T);
-FIT.pose = pose;
-FIT.params = b;
-FIT = orderfields(FIT, {'iterations', 'level', 'moved', 'moving', 'pose', 'params', 'converged'});
+FIT = struct('iterations', T, 'level', levelOf(1:T), 'moved', moved(1:T), 'moving', moving(1:T), ...
+             'pose', pose, 'params', b, 'converged', converged);
 CX = x(:, 1);
 CY = x(:, 2);
 end
@@ -315,7 +309,12 @@ tx = X(j);
 ty = Y(j);
 w(~found) = 0;
 if any(found)
-  w(w < 0.25 * median(w(found))) = 0;
+  % The median of the found strengths (median itself costs more than the
+  % modules here).
+  sorted = sort(w(found));
+  k = numel(sorted);
+  middle = (sorted(floor((k + 1) / 2)) + sorted(ceil((k + 1) / 2))) / 2;
+  w(w < 0.25 * middle) = 0;
 end
 tx(w == 0) = lx(w == 0);
 ty(w == 0) = ly(w == 0);
