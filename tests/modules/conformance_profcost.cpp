@@ -154,6 +154,25 @@ std::vector<harness::ArrayData> manyProfiles(size_t m, size_t n) {
           harness::scalarOf(0.75), harness::doubles(rows, cols, image)};
 }
 
+const size_t strengthOutput = 3;  // STRENGTH, after COST, PICKS and AT
+
+// STRENGTH against this program's rule. Its samples round term by term in
+// the module but may not here when the x87 unit holds 64 bits, so there it
+// may differ in the last places (precision_compare judges it against a model
+// of the unit); it is still above 0 exactly where the rule's is.
+bool sameStrengths(const std::vector<double> &got, const std::vector<double> &expected) {
+  if (currentX87PrecisionBits() != 64 || got.size() != expected.size()) {
+    return sameBits(got, expected);
+  }
+  for (size_t k = 0; k < got.size(); ++k) {
+    if ((got[k] > 0) != (expected[k] > 0) ||
+        std::fabs(got[k] - expected[k]) > 0x1p-40 * std::fabs(expected[k])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The module's call on these inputs, its inputs made and released here.
 Call callOn(int nlhs, const std::vector<harness::ArrayData> &inputs) {
   const std::vector<mxArray *> made = harness::makeArrays(inputs);
@@ -180,7 +199,8 @@ void profcostManyProfiles() {
           CHECK(!call.raised && call.outputs.size() == expected.size());
           for (size_t o = 0; !call.raised && o < call.outputs.size(); ++o) {
             CHECK(hasShape(call.outputs[o], expected[o].size(), 1));
-            CHECK(sameBits(values(call.outputs[o]), expected[o]));
+            CHECK(o == strengthOutput ? sameStrengths(values(call.outputs[o]), expected[o])
+                                      : sameBits(values(call.outputs[o]), expected[o]));
           }
         }
         release(call);
