@@ -77,16 +77,16 @@ function check_package (archive, modules, functions, untested)
     calls(end+1,:) = {"edgekitcheck", 2, {}, true};
     % A square model on a flat image: no edge anywhere, so the landmarks
     % stay where the start placed the mean.
-    square = struct ("mean", 0.5 * [-1 -1; 1 -1; 1 1; -1 1], "modes", zeros (8, 0), ...
-                     "variances", zeros (0, 1));
-    calls(end+1,:) = {"fitshape", 2, {zeros(16), square, [4 6 6 4], [4 4 6 6]}, [4; 6; 6; 4]};
-    % Two copies of a unit diamond, its first landmark on the x axis: the
-    % mean is the diamond itself, with no mode.
-    diamond = [0.5 0; 0 0.5; -0.5 0; 0 -0.5];
-    calls(end+1,:) = {"shapemodel", 2, {cat(3, diamond, diamond)}, ...
-                      struct("mean", diamond, "modes", zeros (8, 0), "variances", zeros (0, 1), ...
-                             "params", zeros (0, 2), "poses", repmat ([1 0 0 0], 2, 1), ...
-                             "closed", true, "profiles", [])};
+    model = struct ("mean", 0.5 * [-1 -1; 1 -1; 1 1; -1 1], "modes", zeros (8, 0), ...
+                    "variances", zeros (0, 1));
+    calls(end+1,:) = {"fitshape", 2, {zeros(16), model, [4 6 6 4], [4 4 6 6]}, [4; 6; 6; 4]};
+    % Two squares alike under a similarity: every step of the alignment is
+    % exact in binary, the mean is the unit square and no mode is left.
+    square = [1 0; 0 1; -1 0; 0 -1];
+    calls(end+1,:) = {"shapemodel", 2, {cat(3, square, 2 * square + [3 4])}, ...
+                      struct("mean", square / 2, "modes", zeros (8, 0), ...
+                             "variances", zeros (0, 1), "params", zeros (0, 2), ...
+                             "poses", [2 0 0 0; 4 0 3 4], "closed", true, "profiles", [])};
     if (! isequal (sort (calls(:,1))', sort (named)))
       problems{end+1} = "the calls here are not one per function of the package";
     end
