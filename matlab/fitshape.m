@@ -474,6 +474,20 @@ end
 %! R = [cos(p(2)), -sin(p(2)); sin(p(2)), cos(p(2))];
 %! assert ([CX, CY], p(1) * [u(1:36), u(37:end)] * R' + p(3:4), 1e-9);
 
+% The same landmarks taken as an open contour ('Closed' false, or the
+% model's own closed field): the end landmarks' normals are one-sided, so
+% the fit differs from the closed one, and it still finds the border.
+%!test
+%! [model, shape, I] = lobes (1.5);
+%! [cx0, cy0] = moved (shape, 0.05, [3, -2]);
+%! [CX, CY] = fitshape (I, model, cx0, cy0);
+%! [OX, OY] = fitshape (I, model, cx0, cy0, "Closed", false);
+%! model.closed = false;
+%! [MX, MY] = fitshape (I, model, cx0, cy0);
+%! assert (! isequal ([OX, OY], [CX, CY]));
+%! assert (isequal ([MX, MY], [OX, OY]));
+%! assert (median (hypot (OX - shape(:,1), OY - shape(:,2))) < 0.5);
+
 % Lobes deeper than the model allows (5 standard deviations): the shape
 % parameter stops at the limit, +3 standard deviations, exactly.
 %!test
