@@ -10,7 +10,10 @@
 ## the rounds. Results go to CSV as case,system,seconds_per_call,ns_per_point
 ## when a path is given. The fit cases time one iteration of an active-contour
 ## fit of 48 and 200 landmarks, and its profcost calls alone, with the whole
-## contour in one call against groups of 8.
+## contour in one call against groups of 8. The fitshape cases time one
+## iteration of fitshape at one level, and each of its parts on that
+## iteration's data, against the same search in plain Octave with interp2
+## (fitshape_octave.m).
 1;  # a script that defines a function
 
 ## One iteration of an active-contour fit of a closed contour (CX, CY, column
@@ -51,6 +54,34 @@ function [cx, cy] = fit_iteration (cx, cy, offsets, I, group)
   picks = contour_picks (X, Y, offsets, I, group);
   cx += nx .* picks;
   cy += ny .* picks;
+endfunction
+
+## A circle model of M landmarks that may stretch into an ellipse (two
+## modes), and what one fitshape iteration from the circle CX, CY hands to
+## each of its parts: the landmarks for profilexy, the profiles for limitxy
+## and profcost, the weighted targets for the alignment.
+function part = shape_parts (M, cx, cy, offsets, I)
+  t = 2 * pi * (0:M-1)' / M;
+  modes = [[cos(2 * t) .* cos(t); cos(2 * t) .* sin(t)], ...
+           [sin(2 * t) .* cos(t); sin(2 * t) .* sin(t)]] / sqrt (M / 2);
+  part.model = struct ("mean", [cos(t), sin(t)] / sqrt (M), "modes", modes, ...
+                       "variances", [1e-3; 1e-3], "closed", true, "profiles", []);
+  part.cx = cx;
+  part.cy = cy;
+  part.offsets = offsets;
+  [part.X, part.Y] = profilexy (cx, cy, offsets, true);
+  [part.XC, part.YC] = limitxy (part.X, part.Y, columns (I), rows (I));
+  [~, picks, at, strength] = profcost (part.XC, part.YC, offsets, 0, I);
+  nx = (part.X(:,end) - part.X(:,1)) / (offsets(end) - offsets(1));
+  ny = (part.Y(:,end) - part.Y(:,1)) / (offsets(end) - offsets(1));
+  part.targets = [cx + picks(1:M) .* nx, cy + picks(1:M) .* ny];
+  part.w = strength(1:M);
+  part.limit = 3 * sqrt (part.model.variances);
+  part.pose = [140 * sqrt(M), 0, (columns (I) + 1) / 2, (rows (I) + 1) / 2];
+endfunction
+
+function strength = profcost_strength (X, Y, P, I)
+  [~, ~, ~, strength] = profcost (X, Y, P, 0, I);
 endfunction
 
 args = argv ();
@@ -129,6 +160,22 @@ cy200 = ce + 140 * sin (fit_angles (200));
 [X48, Y48] = normal_profiles (cx48, cy48, offsets, D);
 [X200, Y200] = normal_profiles (cx200, cy200, offsets, D);
 
+## One fitshape iteration (one level, from a circle 6 pixels inside the
+## disk's border), with its parts, against the same search in plain Octave.
+shape_offsets = -6:0.5:6;
+fs48 = shape_parts (48, ce + 144 * cos (fit_angles (48)), ce + 144 * sin (fit_angles (48)), ...
+                    shape_offsets, D);
+fs200 = shape_parts (200, ce + 144 * cos (fit_angles (200)), ce + 144 * sin (fit_angles (200)), ...
+                     shape_offsets, D);
+shape_case = @(p) {
+  "fitshape", @() fitshape (D, p.model, p.cx, p.cy, "Levels", 1, "Iterations", 1);
+  "interp2 script", @() fitshape_octave (D, p.model, p.cx, p.cy, p.offsets);
+  "profilexy", @() profilexy (p.cx, p.cy, p.offsets, true);
+  "limitxy", @() limitxy (p.X, p.Y, columns (D), rows (D));
+  "profcost", @() profcost_strength (p.XC, p.YC, p.offsets, D);
+  "alignment", @() shape_alignment (p.model.mean, p.model.modes, p.limit, p.targets, p.w, ...
+                                    zeros (2, 1), p.pose)};
+
 cases = {
   "bisample grid 1e6", g * g, 1, {
     "bisample", @() bisample (Xg, Yg, I);
@@ -166,6 +213,8 @@ cases = {
   "profcost 200x41", 200 * 41, calls_small, {
     "one call", @() contour_picks (X200, Y200, offsets, D, Inf);
     "groups of 8", @() contour_picks (X200, Y200, offsets, D, 8)};
+  "fitshape iteration 48", 48 * 25, 100, shape_case(fs48);
+  "fitshape iteration 200", 200 * 25, 100, shape_case(fs200);
 };
 
 ## Warm up every system once (loads the modules, faults in the pages).
@@ -184,6 +233,16 @@ for M = [48 200]
   [bx, by] = fit_iteration (cx, cy, offsets, D, 8);
   if (! isequal ([ax, ay], [bx, by]))
     warning ("fit iteration %d: one call and groups of 8 differ", M);
+  endif
+endfor
+
+## The plain Octave search must land where fitshape does.
+for p = {fs48, fs200}
+  [ax, ay] = fitshape (D, p{1}.model, p{1}.cx, p{1}.cy, "Levels", 1, "Iterations", 1);
+  [bx, by] = fitshape_octave (D, p{1}.model, p{1}.cx, p{1}.cy, p{1}.offsets);
+  if (max (abs ([ax - bx; ay - by])) > 1e-9)
+    warning ("fitshape iteration %d: the interp2 script differs from fitshape by %g", ...
+             numel (ax), max (abs ([ax - bx; ay - by])));
   endif
 endfor
 

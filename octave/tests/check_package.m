@@ -77,6 +77,11 @@ function check_package (archive, modules, functions, untested)
              {module_calls.inputs}', {module_calls.result}'];
     calls(end+1,:) = {"profilexy", 2, {[1 3], [1 1], [0 2], false}, [1 1; 3 3]};
     calls(end+1,:) = {"edgekitcheck", 2, {}, true};
+    % A square model on a flat image: no edge anywhere, so the landmarks
+    % stay where the start placed the mean.
+    model = struct ("mean", 0.5 * [-1 -1; 1 -1; 1 1; -1 1], "modes", zeros (8, 0), ...
+                    "variances", zeros (0, 1));
+    calls(end+1,:) = {"fitshape", 2, {zeros(16), model, [4 6 6 4], [4 4 6 6]}, [4; 6; 6; 4]};
     % Two squares alike under a similarity: every step of the alignment is
     % exact in binary, the mean is the unit square and no mode is left.
     square = [1 0; 0 1; -1 0; 0 -1];
