@@ -5,8 +5,10 @@
 # Octave modules and the Octave package alone, without the cross builds and
 # the tests, then runs headless on the built modules the edge demo
 # (octave/demo/edge_demo.m: prints the picks and the cost), the fitting
-# example (examples/fitcontour.m: fits a contour to a blob, prints each
-# iteration) and the modules' own demos, and says where the pictures were
+# examples (examples/fitcontour.m: fits a contour to a blob, prints each
+# iteration; examples/fitshapemodel.m: trains a shape model and fits it
+# beside the unconstrained loop) and the modules' own demos, and says where
+# the pictures were
 # written. scripts/test.sh is the full road.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,12 +27,14 @@ env -u DISPLAY OCTAVE_HISTFILE=/dev/null \
   "addpath('$modules', '$root/octave/demo');
    edge_demo('$out/edge-demo.png');
    fitcontour('$out/fitcontour.png');
+   fitshapemodel('$out/fitshapemodel.png');
    demo profcost; close all; demo bisample; close all;"
 package=$(cd "$root" && ls build/octave/edgekit-*.tar.gz)
 cat <<DONE
 Built: the Linux modules in build/modules/, the Octave modules in
 build/octave/modules/ and the package $package.
-Pictures: build/octave/edge-demo.png, build/octave/fitcontour.png.
+Pictures: build/octave/edge-demo.png, build/octave/fitcontour.png,
+build/octave/fitshapemodel.png.
 To install the package, in Octave started in $root:
   pkg install -local $package
   pkg load edgekit
