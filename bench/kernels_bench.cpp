@@ -155,7 +155,7 @@ void benchSamplingClass(benchmark::State &state, std::int32_t size, std::int32_t
   const void *elementData = elements == imageUint8    ? static_cast<const void *>(bytes.data())
                             : elements == imageSingle ? static_cast<const void *>(singles.data())
                                                       : static_cast<const void *>(wholes.data());
-  const ImageView image = {size, size, elementData, elements};
+  const ImageView image = columnMajorImage(size, size, elementData, elements);
   for (auto _ : state) {
     sampleBilinearPointsOn(path, image, data.x.data(), data.y.data(), points, data.samples.data());
     benchmark::ClobberMemory();

@@ -11,7 +11,8 @@ namespace {
 // The rule for one point, on an image of any element class: each element is
 // converted to double when it is read.
 template <class Element>
-double sampleAt(std::int32_t rows, std::int32_t cols, const Element *data, double x, double y) {
+double sampleAt(std::int32_t rows, std::int32_t cols, std::int32_t rowStride,
+                std::int32_t columnStride, const Element *data, double x, double y) {
   const double fx = EDGEKIT_FLOOR(x);
   const double fy = EDGEKIT_FLOOR(y);
   // A point whose floor lies outside [0, cols] x [0, rows] has no neighbour in
@@ -42,7 +43,7 @@ double sampleAt(std::int32_t rows, std::int32_t cols, const Element *data, doubl
       const std::int32_t row = EDGEKIT_WHOLE_TO_INT32(l) - 1;
       double w = (1.0 - a) * (1.0 - b);
       EDGEKIT_ROUND_TO_DOUBLE(w);
-      sum = sum + w * static_cast<double>(data[row + column * rows]);
+      sum = sum + w * static_cast<double>(data[row * rowStride + column * columnStride]);
       EDGEKIT_ROUND_TO_DOUBLE(sum);
     }
   }
@@ -52,7 +53,7 @@ double sampleAt(std::int32_t rows, std::int32_t cols, const Element *data, doubl
 }  // namespace
 
 double sampleBilinear(MatrixView image, double x, double y) {
-  return sampleAt(image.rows, image.cols, image.data, x, y);
+  return sampleAt(image.rows, image.cols, 1, image.rows, image.data, x, y);
 }
 
 void sampleBilinearPointsPlain(ImageView image, const double *x, const double *y,
@@ -61,7 +62,8 @@ void sampleBilinearPointsPlain(ImageView image, const double *x, const double *y
     using Element = decltype(zero);
     const Element *data = static_cast<const Element *>(image.data);
     for (std::int32_t k = 0; k < count; ++k) {
-      samples[k] = sampleAt(image.rows, image.cols, data, x[k], y[k]);
+      samples[k] =
+          sampleAt(image.rows, image.cols, image.rowStride, image.columnStride, data, x[k], y[k]);
     }
   });
 }

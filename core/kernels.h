@@ -52,17 +52,28 @@ enum ImageClass {
   imageClassCount
 };
 
-// Read-only view of a column-major image whose elements are of the given
-// class, laid out as in MatrixView.
+// Read-only view of an image whose elements are of the given class. Element
+// (r, c), 1-based, lies at data[(r - 1) * rowStride + (c - 1) * columnStride],
+// the strides counted in elements: a column-major image has rowStride 1 and
+// columnStride rows, a row-major one rowStride cols and columnStride 1. The
+// strides are not negative and every element's position is below 2^31.
 struct ImageView {
   std::int32_t rows;
   std::int32_t cols;
   const void *data;
   ImageClass elements;
+  std::int32_t rowStride;
+  std::int32_t columnStride;
 };
 
+// A column-major image, laid out as in MatrixView.
+inline ImageView columnMajorImage(std::int32_t rows, std::int32_t cols, const void *data,
+                                  ImageClass elements) {
+  return ImageView{rows, cols, data, elements, 1, rows};
+}
+
 inline ImageView imageOf(MatrixView matrix) {
-  return ImageView{matrix.rows, matrix.cols, matrix.data, imageDouble};
+  return columnMajorImage(matrix.rows, matrix.cols, matrix.data, imageDouble);
 }
 
 // The picks array holds at least maxProfiles rows, however few profiles there

@@ -104,8 +104,8 @@ struct Avx512 {
     return _mm512_insertf64x4(_mm512_castpd256_pd512(low), high, 1);
   }
   template <class Element>
-  static void pairs(const Element *data, Index at, std::int32_t rows, Vec &v00, Vec &v01, Vec &v10,
-                    Vec &v11) {
+  static void pairs(const Element *data, Index at, std::int32_t columnStride, Vec &v00, Vec &v01,
+                    Vec &v10, Vec &v11) {
     alignas(32) std::int32_t p[8];
     _mm256_store_si256(reinterpret_cast<__m256i *>(p), at);
     if constexpr (isElement<Element, std::uint8_t>) {
@@ -115,9 +115,10 @@ struct Avx512 {
                          bytePair(data + p[3]), bytePair(data + p[4]), bytePair(data + p[5]),
                          bytePair(data + p[6]), bytePair(data + p[7]));
       const __m128i second = _mm_setr_epi16(
-          bytePair(data + p[0] + rows), bytePair(data + p[1] + rows), bytePair(data + p[2] + rows),
-          bytePair(data + p[3] + rows), bytePair(data + p[4] + rows), bytePair(data + p[5] + rows),
-          bytePair(data + p[6] + rows), bytePair(data + p[7] + rows));
+          bytePair(data + p[0] + columnStride), bytePair(data + p[1] + columnStride),
+          bytePair(data + p[2] + columnStride), bytePair(data + p[3] + columnStride),
+          bytePair(data + p[4] + columnStride), bytePair(data + p[5] + columnStride),
+          bytePair(data + p[6] + columnStride), bytePair(data + p[7] + columnStride));
       const __m128i byteMask = _mm_set1_epi16(0xff);
       v00 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_and_si128(first, byteMask)));
       v01 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_srli_epi16(first, 8)));
@@ -127,8 +128,8 @@ struct Avx512 {
     }
     const Vec firstEven = pairsOfFour(data, p[0], p[2], p[4], p[6]);
     const Vec firstOdd = pairsOfFour(data, p[1], p[3], p[5], p[7]);
-    const Vec secondEven = pairsOfFour(data + rows, p[0], p[2], p[4], p[6]);
-    const Vec secondOdd = pairsOfFour(data + rows, p[1], p[3], p[5], p[7]);
+    const Vec secondEven = pairsOfFour(data + columnStride, p[0], p[2], p[4], p[6]);
+    const Vec secondOdd = pairsOfFour(data + columnStride, p[1], p[3], p[5], p[7]);
     v00 = _mm512_unpacklo_pd(firstEven, firstOdd);
     v01 = _mm512_unpackhi_pd(firstEven, firstOdd);
     v10 = _mm512_unpacklo_pd(secondEven, secondOdd);

@@ -74,10 +74,11 @@ inline typename Isa::Mask test(typename Isa::Vec a, typename Isa::Vec b) {
   return Isa::template compare<comparison>(a, b);
 }
 
+// The image's strides, in elements, as lanes and as integers.
 template <class Isa>
 struct SamplingConstants {
-  typename Isa::Vec zero, one, cols, rows, colsLessOne, rowsLessOne;
-  std::int32_t rowsCount;
+  typename Isa::Vec zero, one, cols, rows, colsLessOne, rowsLessOne, rowStride, columnStride;
+  std::int32_t rowStrideCount, columnStrideCount;
 };
 
 // Two elements at storage positions first and second, as doubles.
@@ -122,17 +123,23 @@ inline typename Isa::Vec sumInOrder(typename Isa::Vec zero, typename Isa::Vec t0
   return Isa::addPinned(sum, t11);
 }
 
-// (fy - 1) + (fx - 1) * rows, the storage position of (fx, fy): exact in
-// double wherever a lane takes a term, since there fx and fy are whole
-// numbers within the image.
-template <class Isa>
+// (fy - 1) * rowStride + (fx - 1) * columnStride, the storage position of
+// (fx, fy): exact in double wherever a lane takes a term, since there fx and
+// fy are whole numbers within the image and the position is below 2^31.
+// unitRows: the row stride is 1 (a column-major image, or a column-major
+// view into a larger one), which lets rows fy and fy + 1 come in one load.
+template <class Isa, bool unitRows>
 inline typename Isa::Index storagePositions(const SamplingConstants<Isa> &c, typename Isa::Vec fx,
                                             typename Isa::Vec fy) {
-  return Isa::truncate((fy - c.one) + (fx - c.one) * c.rows);
+  if constexpr (unitRows) {
+    return Isa::truncate((fy - c.one) + (fx - c.one) * c.columnStride);
+  } else {
+    return Isa::truncate((fy - c.one) * c.rowStride + (fx - c.one) * c.columnStride);
+  }
 }
 
 // Any points: the rule with every test of sampleBilinear as a lane mask.
-template <class Isa, class Element>
+template <class Isa, bool unitRows, class Element>
 inline typename Isa::Vec sampleAnywhere(const Element *data, const SamplingConstants<Isa> &c,
                                         typename Isa::Vec x, typename Isa::Vec y,
                                         typename Isa::Vec fx, typename Isa::Vec fy) {
@@ -169,10 +176,11 @@ inline typename Isa::Vec sampleAnywhere(const Element *data, const SamplingConst
   const Mask take10 = Isa::both(column1, row0);
   const Mask take11 = Isa::both(column1, row1);
 
-  const typename Isa::Index at00 = storagePositions(c, fx, fy);
-  const typename Isa::Index at01 = Isa::offset(at00, 1);
-  const typename Isa::Index at10 = Isa::offset(at00, c.rowsCount);
-  const typename Isa::Index at11 = Isa::offset(at10, 1);
+  const std::int32_t nextRow = unitRows ? 1 : c.rowStrideCount;
+  const typename Isa::Index at00 = storagePositions<Isa, unitRows>(c, fx, fy);
+  const typename Isa::Index at01 = Isa::offset(at00, nextRow);
+  const typename Isa::Index at10 = Isa::offset(at00, c.columnStrideCount);
+  const typename Isa::Index at11 = Isa::offset(at10, nextRow);
   const Vec v00 = Isa::gather(data, at00, take00);
   const Vec v01 = Isa::gather(data, at01, take01);
   const Vec v10 = Isa::gather(data, at10, take10);
@@ -188,7 +196,8 @@ inline typename Isa::Vec sampleAnywhere(const Element *data, const SamplingConst
 }
 
 // Points whose floors satisfy 1 <= fx <= cols - 1 and 1 <= fy <= rows - 1: all
-// four neighbours lie in the image, so both rows of a column come in one load.
+// four neighbours lie in the image, so both rows of a column come in one load
+// (the row stride is 1).
 // There a0 = x - fx (never negative) and a1 = (fx + 1) - x (the exact negation
 // of the negative x - (fx + 1)), the bits of the plain fabs; the column and row
 // tests that are true reduce away, and only a whole x or y still drops its
@@ -206,7 +215,7 @@ inline typename Isa::Vec sampleInside(const Element *data, const SamplingConstan
   const typename Isa::Mask row1 = test<lessThan, Isa>(b1, c.one);
 
   Vec v00, v01, v10, v11;
-  Isa::pairs(data, storagePositions(c, fx, fy), c.rowsCount, v00, v01, v10, v11);
+  Isa::pairs(data, storagePositions<Isa, true>(c, fx, fy), c.columnStrideCount, v00, v01, v10, v11);
 
   const Vec ua0 = c.one - a0;
   const Vec ua1 = c.one - a1;
@@ -217,12 +226,12 @@ inline typename Isa::Vec sampleInside(const Element *data, const SamplingConstan
                          Isa::keep(Isa::both(column1, row1), (ua1 * ub1) * v11));
 }
 
-template <class Isa, class Element>
+template <class Isa, bool unitRows, class Element>
 inline typename Isa::Vec sampleLanes(const Element *data, const SamplingConstants<Isa> &c,
                                      typename Isa::Vec x, typename Isa::Vec y) {
   const typename Isa::Vec fx = Isa::floor(x);
   const typename Isa::Vec fy = Isa::floor(y);
-  if constexpr (Isa::insideForm) {
+  if constexpr (Isa::insideForm && unitRows) {
     // Ordered tests: a NaN lane is not inside.
     const typename Isa::Mask inside =
         Isa::both(Isa::both(test<atLeast, Isa>(fx, c.one), test<atMost, Isa>(fx, c.colsLessOne)),
@@ -231,7 +240,7 @@ inline typename Isa::Vec sampleLanes(const Element *data, const SamplingConstant
       return sampleInside(data, c, x, y, fx, fy);
     }
   }
-  return sampleAnywhere(data, c, x, y, fx, fy);
+  return sampleAnywhere<Isa, unitRows>(data, c, x, y, fx, fy);
 }
 
 inline std::int64_t positionInside(std::int64_t at, std::int64_t last) {
@@ -260,9 +269,9 @@ inline void prefetchColumnsOf(const Element *data, std::int32_t rows, std::int32
 // vector, so that no store straddles two cache lines (nor, when the
 // coordinates share that alignment, as arrays from one allocator usually do,
 // any load); the points before and the last few go through the plain rule.
-template <class Isa, class Element>
-void samplePoints(ImageView image, const double *x, const double *y, std::int32_t count,
-                  double *samples) {
+template <class Isa, class Element, bool unitRows>
+void samplePointsStrided(ImageView image, const double *x, const double *y, std::int32_t count,
+                         double *samples) {
   const std::int32_t rows = image.rows;
   const std::int32_t cols = image.cols;
   const Element *data = static_cast<const Element *>(image.data);
@@ -277,7 +286,10 @@ void samplePoints(ImageView image, const double *x, const double *y, std::int32_
                                     Isa::set1(rows),
                                     Isa::set1(cols - 1.0),
                                     Isa::set1(rows - 1.0),
-                                    rows};
+                                    Isa::set1(image.rowStride),
+                                    Isa::set1(image.columnStride),
+                                    image.rowStride,
+                                    image.columnStride};
   constexpr std::uintptr_t vectorBytes = Isa::lanes * sizeof(double);
   const std::int32_t misaligned = static_cast<std::int32_t>(
       reinterpret_cast<std::uintptr_t>(samples) % vectorBytes / sizeof(double));
@@ -286,17 +298,31 @@ void samplePoints(ImageView image, const double *x, const double *y, std::int32_
   if (k > 0) {
     sampleBilinearPointsPlain(image, x, y, k, samples);
   }
-  const bool prefetch = Isa::prefetchDistance > 0 &&
+  // The prefetch names positions of a column-major image alone.
+  const bool prefetch = Isa::prefetchDistance > 0 && unitRows && image.columnStride == rows &&
                         static_cast<std::int64_t>(rows) * cols <= Isa::prefetchImageElements;
   for (; k + Isa::lanes <= count; k += Isa::lanes) {
     if (prefetch && k + Isa::prefetchDistance < count) {
       prefetchColumnsOf(data, rows, cols, x[k + Isa::prefetchDistance],
                         y[k + Isa::prefetchDistance]);
     }
-    Isa::storeu(samples + k, sampleLanes(data, c, Isa::loadu(x + k), Isa::loadu(y + k)));
+    Isa::storeu(samples + k,
+                sampleLanes<Isa, unitRows>(data, c, Isa::loadu(x + k), Isa::loadu(y + k)));
   }
   if (k < count) {
     sampleBilinearPointsPlain(image, x + k, y + k, count - k, samples + k);
+  }
+}
+
+// One algorithm for every layout: the row stride only decides whether the
+// rows of a column may come in one load.
+template <class Isa, class Element>
+void samplePoints(ImageView image, const double *x, const double *y, std::int32_t count,
+                  double *samples) {
+  if (image.rowStride == 1) {
+    samplePointsStrided<Isa, Element, true>(image, x, y, count, samples);
+  } else {
+    samplePointsStrided<Isa, Element, false>(image, x, y, count, samples);
   }
 }
 

@@ -103,10 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   const TypedPixels typed = elementClass == imageDouble
                                 ? TypedPixels{nullptr, imageDouble}
                                 : typedPixels(input, elementClass, pixels.data(), elements);
-  const ImageView typedView = {
+  const ImageView typedView = columnMajorImage(
       rows, cols,
       elementClass == imageDouble ? static_cast<const void *>(pixels.data()) : typed.bytes.get(),
-      elementClass};
+      elementClass);
   const ExactDoubles original = exactDoubles(elements);
   if (elements > 0) {
     std::memcpy(original.data(), pixels.data(), elements * sizeof(double));

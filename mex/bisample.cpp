@@ -37,7 +37,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   double *samples = mxGetPr(plhs[OUT_SAMPLES]);
   const double *x = mxGetPr(prhs[IN_X]);
   const double *y = mxGetPr(prhs[IN_Y]);
-  const edgekit::ImageView image = {rows, cols, imageElements(prhs[IN_I], elements), elements};
+  const edgekit::ImageView image =
+      edgekit::columnMajorImage(rows, cols, imageElements(prhs[IN_I], elements), elements);
 
   if (m > 0 && n > 0) {
     edgekit::sampleBilinearPoints(image, x, y, m * n, samples);

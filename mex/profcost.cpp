@@ -77,7 +77,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const double *y = mxGetPr(prhs[IN_Y]);
   const double *positionValues = mxGetPr(prhs[IN_P]);
   const double *ref = mxGetPr(prhs[IN_R]);
-  const edgekit::ImageView image = {rows, cols, imageElements(prhs[IN_I], elements), elements};
+  const edgekit::ImageView image =
+      edgekit::columnMajorImage(rows, cols, imageElements(prhs[IN_I], elements), elements);
 
   cost[0] =
       edgekit::profileEdgeCost(x, y, positionValues, ref, image, picks, pickPositions, strengths);

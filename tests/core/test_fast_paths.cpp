@@ -140,7 +140,7 @@ struct TypedImage {
   std::vector<unsigned char> bytes;
   std::vector<double> asDouble;
   ImageView view(std::int32_t rows, std::int32_t cols) const {
-    return ImageView{rows, cols, bytes.data(), elements};
+    return columnMajorImage(rows, cols, bytes.data(), elements);
   }
 };
 
@@ -371,10 +371,71 @@ TEST_P(FastPath, NarrowImagesReadNothingOutside) {
       std::memcpy(guarded.bytes, image.bytes.data(), image.bytes.size());
       std::vector<double> x, y;
       gridPoints(random, shape, 0.0, 8, true, x, y);
-      expectPlainSamples(ImageView{shape.rows, shape.cols, guarded.bytes, elements},
+      expectPlainSamples(columnMajorImage(shape.rows, shape.cols, guarded.bytes, elements),
                          MatrixView{shape.rows, shape.cols, image.asDouble.data()}, x, y,
                          pathName() + ", class " + std::to_string(elements) + " against a guard");
       munmap(guarded.mapping, guarded.length);
+    }
+  }
+}
+
+// An image stored with strides in elements: the same samples as its
+// column-major form, bit for bit, on dense runs (the pair loads where the
+// row stride is 1) and on points anywhere. The elements between the image's
+// own are NaN, so a read of one shows in the samples, and the last element
+// ends a readable page.
+TEST_P(FastPath, StridedImagesSampleAsTheirColumnMajorForm) {
+  struct Layout {
+    const char *name;
+    std::int32_t rowStride(ImageShape s) const {
+      return rowsFirst ? (s.cols + pad) * (1 + spread) : 1 + spread;
+    }
+    std::int32_t columnStride(ImageShape s) const {
+      return rowsFirst ? 1 + spread : (s.rows + pad) * (1 + spread);
+    }
+    bool rowsFirst;
+    std::int32_t pad, spread;
+  };
+  const Layout layouts[] = {{"row-major", true, 0, 0},
+                            {"row-major with padded rows", true, 3, 0},
+                            {"column-major with padded columns", false, 2, 0},
+                            {"every other element, columns first", false, 0, 1},
+                            {"every other element, rows first", true, 1, 1}};
+  std::mt19937_64 random(20270104);
+  for (const ImageClass elements : {imageDouble, imageSingle, imageUint8, imageInt16}) {
+    for (const ImageShape shape : {ImageShape{1, 1}, ImageShape{2, 2}, ImageShape{7, 5},
+                                   ImageShape{17, 9}, ImageShape{1, 40}, ImageShape{40, 1}}) {
+      const std::size_t count = static_cast<std::size_t>(shape.rows) * shape.cols;
+      const TypedImage image = randomTypedImage(random, elements, count);
+      const std::size_t size = image.bytes.size() / count;
+      const MatrixView asDouble = {shape.rows, shape.cols, image.asDouble.data()};
+      for (const Layout &layout : layouts) {
+        const std::int32_t rowStride = layout.rowStride(shape);
+        const std::int32_t columnStride = layout.columnStride(shape);
+        const std::size_t span = static_cast<std::size_t>(shape.rows - 1) * rowStride +
+                                 static_cast<std::size_t>(shape.cols - 1) * columnStride + 1;
+        GuardedImage guarded = guardedImage(span, true, size);
+        ASSERT_NE(guarded.mapping, nullptr);
+        // NaN for the floating classes, the largest element for the others.
+        std::memset(guarded.bytes, 0xff, span * size);
+        for (std::int32_t c = 0; c < shape.cols; ++c) {
+          for (std::int32_t r = 0; r < shape.rows; ++r) {
+            std::memcpy(guarded.bytes + (r * rowStride + c * columnStride) * size,
+                        image.bytes.data() + (r + c * shape.rows) * size, size);
+          }
+        }
+        const ImageView strided = {shape.rows, shape.cols, guarded.bytes,
+                                   elements,   rowStride,  columnStride};
+        const std::string what = pathName() + ", class " + std::to_string(elements) + ", " +
+                                 layout.name + " " + std::to_string(shape.rows) + "x" +
+                                 std::to_string(shape.cols);
+        std::vector<double> x, y;
+        gridPoints(random, shape, 0.0, 8, true, x, y);
+        expectPlainSamples(strided, asDouble, x, y, what + ", dense");
+        randomPoints(random, shape, 2003, x, y);
+        expectPlainSamples(strided, asDouble, x, y, what + ", anywhere");
+        munmap(guarded.mapping, guarded.length);
+      }
     }
   }
 }
