@@ -120,13 +120,22 @@ bool takeValues(Held &held, PyObject *object) {
   return true;
 }
 
-// values[first .. first + count) converted to double, plus shift.
-void valuesAt(const Py_buffer &view, Py_ssize_t first, Py_ssize_t count, double shift, double *to) {
+// values[first .. first + count) converted to double, with 1.0 added when
+// shifted: 0-based coordinates become the core's 1-based ones. Unshifted
+// values are converted alone, so a signalling NaN among doubles passes as it
+// is, as it does through the modules.
+void valuesAt(const Py_buffer &view, Py_ssize_t first, Py_ssize_t count, bool shifted, double *to) {
   withElements(view, [&](auto zero) {
     using Element = decltype(zero);
     const Element *from = static_cast<const Element *>(view.buf) + first;
-    for (Py_ssize_t k = 0; k < count; ++k) {
-      to[k] = static_cast<double>(from[k]) + shift;
+    if (shifted) {
+      for (Py_ssize_t k = 0; k < count; ++k) {
+        to[k] = static_cast<double>(from[k]) + 1.0;
+      }
+    } else {
+      for (Py_ssize_t k = 0; k < count; ++k) {
+        to[k] = static_cast<double>(from[k]);
+      }
     }
   });
 }
@@ -240,8 +249,8 @@ PyObject *sample(PyObject *, PyObject *args) {
     alignas(64) double shiftedY[chunkPoints];
     for (Py_ssize_t first = 0; first < count; first += chunkPoints) {
       const Py_ssize_t n = count - first < chunkPoints ? count - first : chunkPoints;
-      valuesAt(x.view, first, n, 1.0, shiftedX);
-      valuesAt(y.view, first, n, 1.0, shiftedY);
+      valuesAt(x.view, first, n, true, shiftedX);
+      valuesAt(y.view, first, n, true, shiftedY);
       edgekit::sampleBilinearPoints(view, shiftedX, shiftedY, static_cast<std::int32_t>(n),
                                     samples + first);
     }
@@ -287,8 +296,8 @@ PyObject *clamp(PyObject *, PyObject *args) {
     WithoutLock unlocked;
     const double upperX = width - 1.0;
     const double upperY = height - 1.0;
-    valuesAt(x.view, 0, count, 0.0, clampedX);
-    valuesAt(y.view, 0, count, 0.0, clampedY);
+    valuesAt(x.view, 0, count, false, clampedX);
+    valuesAt(y.view, 0, count, false, clampedY);
     for (Py_ssize_t k = 0; k < count; ++k) {
       clampedX[k] = clampFromZero(clampedX[k], upperX);
       clampedY[k] = clampFromZero(clampedY[k], upperY);
@@ -344,16 +353,16 @@ PyObject *profile(PyObject *, PyObject *args) {
   {
     WithoutLock unlocked;
     for (Py_ssize_t q = 0; q < rows; ++q) {
-      valuesAt(x.view, q * cols, cols, 1.0, row);
+      valuesAt(x.view, q * cols, cols, true, row);
       for (Py_ssize_t j = 0; j < cols; ++j) {
         shiftedX[q + j * rows] = row[j];
       }
-      valuesAt(y.view, q * cols, cols, 1.0, row);
+      valuesAt(y.view, q * cols, cols, true, row);
       for (Py_ssize_t j = 0; j < cols; ++j) {
         shiftedY[q + j * rows] = row[j];
       }
     }
-    valuesAt(p.view, 0, pCount, 0.0, positionValues);
+    valuesAt(p.view, 0, pCount, false, positionValues);
     const edgekit::MatrixView xView = {static_cast<std::int32_t>(rows),
                                        static_cast<std::int32_t>(cols), shiftedX};
     cost = edgekit::profileEdgeCost(
