@@ -51,7 +51,11 @@ def why_not(path):
 
 
 def manylinux_tag(path):
-    return why_not(path)[0]
+    """The tag, or None when none fits or there is no readelf to tell."""
+    try:
+        return why_not(path)[0]
+    except (OSError, subprocess.CalledProcessError):
+        return None
 
 
 if __name__ == "__main__":

@@ -1,8 +1,15 @@
 # A fresh venv over the system's site packages (NumPy, SciPy, pytest from
-# the distribution), and the built wheel installed in it with pip, offline.
-# cmake -DPYTHON=<python> -DVENV=<dir> -DWHEEL_NAME_FILE=<file> -P install_wheel.cmake
-file(READ ${WHEEL_NAME_FILE} wheel)
-string(STRIP "${wheel}" wheel)
+# the distribution), and edgekit installed in it with pip, offline: the built
+# wheel, or with SOURCE the checkout itself, as a user's `pip install .`
+# does (pip then runs python/build_backend.py).
+# cmake -DPYTHON=<python> -DVENV=<dir> (-DWHEEL_NAME_FILE=<file> | -DSOURCE=<dir>)
+#       -P install_wheel.cmake
+if(SOURCE)
+  set(wheel ${SOURCE})
+else()
+  file(READ ${WHEEL_NAME_FILE} wheel)
+  string(STRIP "${wheel}" wheel)
+endif()
 file(REMOVE_RECURSE ${VENV})
 execute_process(COMMAND ${PYTHON} -m venv --system-site-packages ${VENV} RESULT_VARIABLE failed)
 if(failed)
