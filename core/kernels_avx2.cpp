@@ -72,43 +72,42 @@ struct Avx2 {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
   }
 
-  // Rows fy and fy + 1 of columns fx (first) and fx + 1 (second), point by
-  // point, then unpacked into the four neighbours.
+  // The elements at and at + 1 (into first0, first1) and at + stride and
+  // at + stride + 1 (second0, second1), point by point, then unpacked: rows fy
+  // and fy + 1 of columns fx and fx + 1 where the row stride is 1, columns fx
+  // and fx + 1 of rows fy and fy + 1 where the column stride is 1.
   template <class Element>
-  static void pairs(const Element *data, Index at, std::int32_t columnStride, Vec &v00, Vec &v01,
-                    Vec &v10, Vec &v11) {
+  static void pairs(const Element *data, Index at, std::int32_t stride, Vec &first0, Vec &first1,
+                    Vec &second0, Vec &second1) {
     alignas(16) std::int32_t p[4];
     _mm_store_si128(reinterpret_cast<__m128i *>(p), at);
     if constexpr (isElement<Element, std::uint8_t>) {
-      // Each pair of bytes as one 16-bit lane, column fx of the four points
-      // first, then column fx + 1: the low bytes are row fy, the high row fy + 1.
-      const __m128i both =
-          _mm_setr_epi16(bytePair(data + p[0]), bytePair(data + p[1]), bytePair(data + p[2]),
-                         bytePair(data + p[3]), bytePair(data + p[0] + columnStride),
-                         bytePair(data + p[1] + columnStride), bytePair(data + p[2] + columnStride),
-                         bytePair(data + p[3] + columnStride));
+      // Each pair of bytes as one 16-bit lane, the first pairs of the four
+      // points, then the second: the low bytes are at, the high at + 1.
+      const __m128i both = _mm_setr_epi16(
+          bytePair(data + p[0]), bytePair(data + p[1]), bytePair(data + p[2]),
+          bytePair(data + p[3]), bytePair(data + p[0] + stride), bytePair(data + p[1] + stride),
+          bytePair(data + p[2] + stride), bytePair(data + p[3] + stride));
       const __m128i low = _mm_and_si128(both, _mm_set1_epi16(0xff));
       const __m128i high = _mm_srli_epi16(both, 8);
-      v00 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(low));
-      v01 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(high));
-      v10 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_srli_si128(low, 8)));
-      v11 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_srli_si128(high, 8)));
+      first0 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(low));
+      first1 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(high));
+      second0 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_srli_si128(low, 8)));
+      second1 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_srli_si128(high, 8)));
       return;
     }
     const Vec first02 =
         _mm256_insertf128_pd(_mm256_castpd128_pd256(pairAt(data, p[0])), pairAt(data, p[2]), 1);
     const Vec first13 =
         _mm256_insertf128_pd(_mm256_castpd128_pd256(pairAt(data, p[1])), pairAt(data, p[3]), 1);
-    const Vec second02 =
-        _mm256_insertf128_pd(_mm256_castpd128_pd256(pairAt(data, p[0] + columnStride)),
-                             pairAt(data, p[2] + columnStride), 1);
-    const Vec second13 =
-        _mm256_insertf128_pd(_mm256_castpd128_pd256(pairAt(data, p[1] + columnStride)),
-                             pairAt(data, p[3] + columnStride), 1);
-    v00 = _mm256_unpacklo_pd(first02, first13);
-    v01 = _mm256_unpackhi_pd(first02, first13);
-    v10 = _mm256_unpacklo_pd(second02, second13);
-    v11 = _mm256_unpackhi_pd(second02, second13);
+    const Vec second02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(pairAt(data, p[0] + stride)),
+                                              pairAt(data, p[2] + stride), 1);
+    const Vec second13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(pairAt(data, p[1] + stride)),
+                                              pairAt(data, p[3] + stride), 1);
+    first0 = _mm256_unpacklo_pd(first02, first13);
+    first1 = _mm256_unpackhi_pd(first02, first13);
+    second0 = _mm256_unpacklo_pd(second02, second13);
+    second1 = _mm256_unpackhi_pd(second02, second13);
   }
 
   // MAXPD and MINPD give their second operand when either is NaN, which is

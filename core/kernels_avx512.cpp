@@ -91,8 +91,9 @@ struct Avx512 {
     }
   }
 
-  // Rows fy and fy + 1 of a column are neighbours in storage: one load each,
-  // eight per column, then two unpacks make the four vectors. Scalar loads:
+  // Two neighbours in storage (rows fy and fy + 1 of a column, or columns fx
+  // and fx + 1 of a row): one load each, eight per pair, then two unpacks make
+  // the four vectors (kernels_avx2.cpp says which goes where). Scalar loads:
   // faster than gathers for these points (docs/performance.md).
   template <class Element>
   static Vec pairsOfFour(const Element *data, std::int32_t p0, std::int32_t p1, std::int32_t p2,
@@ -104,8 +105,8 @@ struct Avx512 {
     return _mm512_insertf64x4(_mm512_castpd256_pd512(low), high, 1);
   }
   template <class Element>
-  static void pairs(const Element *data, Index at, std::int32_t columnStride, Vec &v00, Vec &v01,
-                    Vec &v10, Vec &v11) {
+  static void pairs(const Element *data, Index at, std::int32_t stride, Vec &first0, Vec &first1,
+                    Vec &second0, Vec &second1) {
     alignas(32) std::int32_t p[8];
     _mm256_store_si256(reinterpret_cast<__m256i *>(p), at);
     if constexpr (isElement<Element, std::uint8_t>) {
@@ -114,26 +115,26 @@ struct Avx512 {
           _mm_setr_epi16(bytePair(data + p[0]), bytePair(data + p[1]), bytePair(data + p[2]),
                          bytePair(data + p[3]), bytePair(data + p[4]), bytePair(data + p[5]),
                          bytePair(data + p[6]), bytePair(data + p[7]));
-      const __m128i second = _mm_setr_epi16(
-          bytePair(data + p[0] + columnStride), bytePair(data + p[1] + columnStride),
-          bytePair(data + p[2] + columnStride), bytePair(data + p[3] + columnStride),
-          bytePair(data + p[4] + columnStride), bytePair(data + p[5] + columnStride),
-          bytePair(data + p[6] + columnStride), bytePair(data + p[7] + columnStride));
+      const __m128i second =
+          _mm_setr_epi16(bytePair(data + p[0] + stride), bytePair(data + p[1] + stride),
+                         bytePair(data + p[2] + stride), bytePair(data + p[3] + stride),
+                         bytePair(data + p[4] + stride), bytePair(data + p[5] + stride),
+                         bytePair(data + p[6] + stride), bytePair(data + p[7] + stride));
       const __m128i byteMask = _mm_set1_epi16(0xff);
-      v00 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_and_si128(first, byteMask)));
-      v01 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_srli_epi16(first, 8)));
-      v10 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_and_si128(second, byteMask)));
-      v11 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_srli_epi16(second, 8)));
+      first0 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_and_si128(first, byteMask)));
+      first1 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_srli_epi16(first, 8)));
+      second0 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_and_si128(second, byteMask)));
+      second1 = _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_srli_epi16(second, 8)));
       return;
     }
     const Vec firstEven = pairsOfFour(data, p[0], p[2], p[4], p[6]);
     const Vec firstOdd = pairsOfFour(data, p[1], p[3], p[5], p[7]);
-    const Vec secondEven = pairsOfFour(data + columnStride, p[0], p[2], p[4], p[6]);
-    const Vec secondOdd = pairsOfFour(data + columnStride, p[1], p[3], p[5], p[7]);
-    v00 = _mm512_unpacklo_pd(firstEven, firstOdd);
-    v01 = _mm512_unpackhi_pd(firstEven, firstOdd);
-    v10 = _mm512_unpacklo_pd(secondEven, secondOdd);
-    v11 = _mm512_unpackhi_pd(secondEven, secondOdd);
+    const Vec secondEven = pairsOfFour(data + stride, p[0], p[2], p[4], p[6]);
+    const Vec secondOdd = pairsOfFour(data + stride, p[1], p[3], p[5], p[7]);
+    first0 = _mm512_unpacklo_pd(firstEven, firstOdd);
+    first1 = _mm512_unpackhi_pd(firstEven, firstOdd);
+    second0 = _mm512_unpacklo_pd(secondEven, secondOdd);
+    second1 = _mm512_unpackhi_pd(secondEven, secondOdd);
   }
 };
 

@@ -123,23 +123,29 @@ inline typename Isa::Vec sumInOrder(typename Isa::Vec zero, typename Isa::Vec t0
   return Isa::addPinned(sum, t11);
 }
 
+// How an image's elements lie: with a row stride of 1 (column-major, or a
+// column-major view into a larger image) rows fy and fy + 1 of a column are
+// neighbours in memory, with a column stride of 1 (row-major) columns fx and
+// fx + 1 of a row are; either way the inside form loads them in pairs.
+enum Layout { unitRowStride, unitColumnStride, anyStrides };
+
 // (fy - 1) * rowStride + (fx - 1) * columnStride, the storage position of
 // (fx, fy): exact in double wherever a lane takes a term, since there fx and
 // fy are whole numbers within the image and the position is below 2^31.
-// unitRows: the row stride is 1 (a column-major image, or a column-major
-// view into a larger one), which lets rows fy and fy + 1 come in one load.
-template <class Isa, bool unitRows>
+template <class Isa, Layout layout>
 inline typename Isa::Index storagePositions(const SamplingConstants<Isa> &c, typename Isa::Vec fx,
                                             typename Isa::Vec fy) {
-  if constexpr (unitRows) {
+  if constexpr (layout == unitRowStride) {
     return Isa::truncate((fy - c.one) + (fx - c.one) * c.columnStride);
+  } else if constexpr (layout == unitColumnStride) {
+    return Isa::truncate((fy - c.one) * c.rowStride + (fx - c.one));
   } else {
     return Isa::truncate((fy - c.one) * c.rowStride + (fx - c.one) * c.columnStride);
   }
 }
 
 // Any points: the rule with every test of sampleBilinear as a lane mask.
-template <class Isa, bool unitRows, class Element>
+template <class Isa, Layout layout, class Element>
 inline typename Isa::Vec sampleAnywhere(const Element *data, const SamplingConstants<Isa> &c,
                                         typename Isa::Vec x, typename Isa::Vec y,
                                         typename Isa::Vec fx, typename Isa::Vec fy) {
@@ -176,10 +182,11 @@ inline typename Isa::Vec sampleAnywhere(const Element *data, const SamplingConst
   const Mask take10 = Isa::both(column1, row0);
   const Mask take11 = Isa::both(column1, row1);
 
-  const std::int32_t nextRow = unitRows ? 1 : c.rowStrideCount;
-  const typename Isa::Index at00 = storagePositions<Isa, unitRows>(c, fx, fy);
+  const std::int32_t nextRow = layout == unitRowStride ? 1 : c.rowStrideCount;
+  const std::int32_t nextColumn = layout == unitColumnStride ? 1 : c.columnStrideCount;
+  const typename Isa::Index at00 = storagePositions<Isa, layout>(c, fx, fy);
   const typename Isa::Index at01 = Isa::offset(at00, nextRow);
-  const typename Isa::Index at10 = Isa::offset(at00, c.columnStrideCount);
+  const typename Isa::Index at10 = Isa::offset(at00, nextColumn);
   const typename Isa::Index at11 = Isa::offset(at10, nextRow);
   const Vec v00 = Isa::gather(data, at00, take00);
   const Vec v01 = Isa::gather(data, at01, take01);
@@ -196,13 +203,15 @@ inline typename Isa::Vec sampleAnywhere(const Element *data, const SamplingConst
 }
 
 // Points whose floors satisfy 1 <= fx <= cols - 1 and 1 <= fy <= rows - 1: all
-// four neighbours lie in the image, so both rows of a column come in one load
-// (the row stride is 1).
+// four neighbours lie in the image, so two neighbours come in one load: both
+// rows of a column where the row stride is 1, both columns of a row where the
+// column stride is 1 (Isa::pairs loads the elements at and at + 1, then
+// those at + stride and at + stride + 1).
 // There a0 = x - fx (never negative) and a1 = (fx + 1) - x (the exact negation
 // of the negative x - (fx + 1)), the bits of the plain fabs; the column and row
 // tests that are true reduce away, and only a whole x or y still drops its
 // second column or row (a1 or b1 equal to 1).
-template <class Isa, class Element>
+template <class Isa, Layout layout, class Element>
 inline typename Isa::Vec sampleInside(const Element *data, const SamplingConstants<Isa> &c,
                                       typename Isa::Vec x, typename Isa::Vec y,
                                       typename Isa::Vec fx, typename Isa::Vec fy) {
@@ -215,7 +224,13 @@ inline typename Isa::Vec sampleInside(const Element *data, const SamplingConstan
   const typename Isa::Mask row1 = test<lessThan, Isa>(b1, c.one);
 
   Vec v00, v01, v10, v11;
-  Isa::pairs(data, storagePositions<Isa, true>(c, fx, fy), c.columnStrideCount, v00, v01, v10, v11);
+  if constexpr (layout == unitRowStride) {
+    Isa::pairs(data, storagePositions<Isa, layout>(c, fx, fy), c.columnStrideCount, v00, v01, v10,
+               v11);
+  } else {
+    Isa::pairs(data, storagePositions<Isa, layout>(c, fx, fy), c.rowStrideCount, v00, v10, v01,
+               v11);
+  }
 
   const Vec ua0 = c.one - a0;
   const Vec ua1 = c.one - a1;
@@ -226,21 +241,21 @@ inline typename Isa::Vec sampleInside(const Element *data, const SamplingConstan
                          Isa::keep(Isa::both(column1, row1), (ua1 * ub1) * v11));
 }
 
-template <class Isa, bool unitRows, class Element>
+template <class Isa, Layout layout, class Element>
 inline typename Isa::Vec sampleLanes(const Element *data, const SamplingConstants<Isa> &c,
                                      typename Isa::Vec x, typename Isa::Vec y) {
   const typename Isa::Vec fx = Isa::floor(x);
   const typename Isa::Vec fy = Isa::floor(y);
-  if constexpr (Isa::insideForm && unitRows) {
+  if constexpr (Isa::insideForm && layout != anyStrides) {
     // Ordered tests: a NaN lane is not inside.
     const typename Isa::Mask inside =
         Isa::both(Isa::both(test<atLeast, Isa>(fx, c.one), test<atMost, Isa>(fx, c.colsLessOne)),
                   Isa::both(test<atLeast, Isa>(fy, c.one), test<atMost, Isa>(fy, c.rowsLessOne)));
     if (Isa::allSet(inside)) {
-      return sampleInside(data, c, x, y, fx, fy);
+      return sampleInside<Isa, layout>(data, c, x, y, fx, fy);
     }
   }
-  return sampleAnywhere<Isa, unitRows>(data, c, x, y, fx, fy);
+  return sampleAnywhere<Isa, layout>(data, c, x, y, fx, fy);
 }
 
 inline std::int64_t positionInside(std::int64_t at, std::int64_t last) {
@@ -269,7 +284,7 @@ inline void prefetchColumnsOf(const Element *data, std::int32_t rows, std::int32
 // vector, so that no store straddles two cache lines (nor, when the
 // coordinates share that alignment, as arrays from one allocator usually do,
 // any load); the points before and the last few go through the plain rule.
-template <class Isa, class Element, bool unitRows>
+template <class Isa, class Element, Layout layout>
 void samplePointsStrided(ImageView image, const double *x, const double *y, std::int32_t count,
                          double *samples) {
   const std::int32_t rows = image.rows;
@@ -299,7 +314,8 @@ void samplePointsStrided(ImageView image, const double *x, const double *y, std:
     sampleBilinearPointsPlain(image, x, y, k, samples);
   }
   // The prefetch names positions of a column-major image alone.
-  const bool prefetch = Isa::prefetchDistance > 0 && unitRows && image.columnStride == rows &&
+  const bool prefetch = Isa::prefetchDistance > 0 && layout == unitRowStride &&
+                        image.columnStride == rows &&
                         static_cast<std::int64_t>(rows) * cols <= Isa::prefetchImageElements;
   for (; k + Isa::lanes <= count; k += Isa::lanes) {
     if (prefetch && k + Isa::prefetchDistance < count) {
@@ -307,22 +323,24 @@ void samplePointsStrided(ImageView image, const double *x, const double *y, std:
                         y[k + Isa::prefetchDistance]);
     }
     Isa::storeu(samples + k,
-                sampleLanes<Isa, unitRows>(data, c, Isa::loadu(x + k), Isa::loadu(y + k)));
+                sampleLanes<Isa, layout>(data, c, Isa::loadu(x + k), Isa::loadu(y + k)));
   }
   if (k < count) {
     sampleBilinearPointsPlain(image, x + k, y + k, count - k, samples + k);
   }
 }
 
-// One algorithm for every layout: the row stride only decides whether the
-// rows of a column may come in one load.
+// One algorithm for every layout: the strides only decide which neighbours
+// come in one load.
 template <class Isa, class Element>
 void samplePoints(ImageView image, const double *x, const double *y, std::int32_t count,
                   double *samples) {
   if (image.rowStride == 1) {
-    samplePointsStrided<Isa, Element, true>(image, x, y, count, samples);
+    samplePointsStrided<Isa, Element, unitRowStride>(image, x, y, count, samples);
+  } else if (image.columnStride == 1) {
+    samplePointsStrided<Isa, Element, unitColumnStride>(image, x, y, count, samples);
   } else {
-    samplePointsStrided<Isa, Element, false>(image, x, y, count, samples);
+    samplePointsStrided<Isa, Element, anyStrides>(image, x, y, count, samples);
   }
 }
 
