@@ -5,9 +5,11 @@
 // again what memory safety rests on (element kinds, sizes, strides), so that
 // no call reads or writes outside its buffers, and lets other threads run
 // while a kernel does.
+// Only what the macOS build has without an SDK (host/macos/include), as in
+// core/ and mex/.
+#include <stdlib.h>
+
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 #include "kernels.h"
 #include "python_abi.h"
@@ -19,6 +21,15 @@ namespace {
 // on Windows.
 enum Kind { kindFloat, kindSigned, kindUnsigned, kindBool, kindOther };
 
+bool oneOf(char letter, const char *letters) {
+  for (; *letters != '\0'; ++letters) {
+    if (*letters == letter) {
+      return true;
+    }
+  }
+  return false;
+}
+
 Kind kindOf(const Py_buffer &view) {
   const char *format = view.format == nullptr ? "B" : view.format;
   // Native or little-endian order only: every target of the toolkit is
@@ -29,13 +40,13 @@ Kind kindOf(const Py_buffer &view) {
   if (format[0] == '\0' || format[1] != '\0') {
     return kindOther;
   }
-  if (std::strchr("fd", format[0]) != nullptr) {
+  if (oneOf(format[0], "fd")) {
     return kindFloat;
   }
-  if (std::strchr("bhilqn", format[0]) != nullptr) {
+  if (oneOf(format[0], "bhilqn")) {
     return kindSigned;
   }
-  if (std::strchr("BHILQN", format[0]) != nullptr) {
+  if (oneOf(format[0], "BHILQN")) {
     return kindUnsigned;
   }
   return format[0] == '?' ? kindBool : kindOther;
@@ -89,9 +100,8 @@ struct Held {
 // Working storage of doubles, freed when it goes out of scope.
 struct Scratch {
   double *data;
-  explicit Scratch(std::size_t count)
-      : data(static_cast<double *>(std::malloc(count * sizeof(double)))) {}
-  ~Scratch() { std::free(data); }
+  explicit Scratch(size_t count) : data(static_cast<double *>(malloc(count * sizeof(double)))) {}
+  ~Scratch() { free(data); }
   Scratch(const Scratch &) = delete;
   Scratch &operator=(const Scratch &) = delete;
 };
@@ -341,7 +351,7 @@ PyObject *profile(PyObject *, PyObject *args) {
   // q + j * rows, shifted to 1-based; then the position values as doubles and
   // one profile's row. One allocation, freed on the way out.
   const Py_ssize_t pCount = p.count();
-  Scratch scratch(static_cast<std::size_t>(2 * rows * cols + pCount + cols + 1));
+  Scratch scratch(static_cast<size_t>(2 * rows * cols + pCount + cols + 1));
   if (scratch.data == nullptr) {
     return PyErr_NoMemory();
   }
