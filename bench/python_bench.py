@@ -3,7 +3,9 @@ nanoseconds per point: a grid of points and random points over 1024^2 and
 4096^2 float64 images, on one thread and on all of them. Prints a table; it
 asserts nothing.
 
-    python3 bench/python_bench.py [--threads N] [--points N] [--repeats N]
+    python3 bench/python_bench.py [--threads N...] [--sizes N...] [--points N] [--repeats N]
+
+--threads 1 2 4 8 gives the thread scaling, row by row.
 
 Run it with the interpreter that has the package (a venv made by the build:
 build/python/venv/bin/python) or with PYTHONPATH=build/python. All-core
@@ -60,7 +62,7 @@ def points_of(kind, size, count, rng):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--threads", type=int, default=os.cpu_count())
+    parser.add_argument("--threads", type=int, nargs="+", default=[1, os.cpu_count()])
     parser.add_argument("--points", type=int, default=1 << 20)
     parser.add_argument("--repeats", type=int, default=5)
     parser.add_argument("--sizes", type=int, nargs="+", default=[1024, 4096])
@@ -73,7 +75,7 @@ def main():
             x, y = points_of(kind, size, args.points, rng)
             count = x.size
             ours = np.empty(count)
-            for threads in sorted({1, args.threads}):
+            for threads in sorted(set(args.threads)):
                 pool = ThreadPoolExecutor(threads)
                 line = {"image": f"{size}^2", "points": kind, "threads": threads}
 
