@@ -235,3 +235,9 @@ def test_profile_xy_loses_a_landmark_that_is_not_finite_and_its_neighbours():
     lost = np.isnan(x).all(axis=1)
     assert lost.tolist() == [False, False, True, True, True]
     assert np.isnan(y[lost]).all() and np.isfinite(x[~lost]).all()
+
+
+def test_the_docstrings_examples_hold():
+    import doctest
+    failures, tried = doctest.testmod(edgekit)
+    assert tried > 0 and failures == 0
