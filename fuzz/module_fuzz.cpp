@@ -187,10 +187,12 @@ void requireOutputShape(const ModuleContract &module, std::size_t o,
   }
 }
 
-// Whether an output the module can give has more than `limit` elements.
-bool outputsBeyond(const ModuleContract &module, const std::vector<ArrayData> &in,
+// Whether an output the call gives, max(nlhs, 1) of them (the host always
+// has the first slot), has more than `limit` elements.
+bool outputsBeyond(const ModuleContract &module, int nlhs, const std::vector<ArrayData> &in,
                    std::uint64_t limit) {
-  for (std::size_t o = 0; o < module.outputs.size(); ++o) {
+  const std::size_t given = nlhs > 1 ? static_cast<std::size_t>(nlhs) : 1;
+  for (std::size_t o = 0; o < module.outputs.size() && o < given; ++o) {
     const std::uint64_t elements =
         std::uint64_t(harness::outputRows(module, o, in)) * harness::outputColumns(module, o, in);
     if (elements > limit) {
@@ -317,11 +319,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   for (const InputArray &in : inputs) {
     data.push_back(in.data);
   }
-  // A valid call whose outputs would be too large to allocate here (profcost
-  // on an M x 0 X of 2^31 - 1 rows: PICKS of M rows, and M profiles to rate)
-  // is not made: the work and the memory are the caller's, as asked for.
+  // A valid call with an output too large to allocate here (profcost on an
+  // M x 0 X of up to 2^31 - 1 rows asking for PICKS of M rows) is not made:
+  // the memory is the caller's, as asked for. With the cost alone it is made,
+  // M profiles to rate in seconds and no memory.
   if (harness::expectedReasons(module, nlhs, data).empty() &&
-      outputsBeyond(module, data, allocationLimit)) {
+      outputsBeyond(module, nlhs, data, allocationLimit)) {
     for (const InputArray &in : inputs) {
       if (in.owned) {
         testhostDestroy(in.array);
