@@ -157,6 +157,18 @@ class RepeatedDoubles {
 const std::size_t outputGaps[] = {0, 8, 16, 24};
 const std::size_t largestGap = 24;
 
+#if defined(__SANITIZE_ADDRESS__)
+const bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+const bool sanitized = true;
+#else
+const bool sanitized = false;
+#endif
+#else
+const bool sanitized = false;
+#endif
+
 class LargestCounts : public testing::TestWithParam<int> {
  protected:
   void SetUp() override {
@@ -168,9 +180,12 @@ class LargestCounts : public testing::TestWithParam<int> {
   // The gaps that give the path's distinct prologue lengths: one for the
   // plain path, two on SSE2, and four on the wider paths. Each
   // costs a sweep of 2^31 elements.
+  // Under the sanitizers, which make each sweep several times slower, only
+  // the output ending at the inaccessible page: there the point is UBSan's
+  // check of every index and bound, which one sweep gives.
   std::vector<std::size_t> gaps() const {
     const std::size_t lengths[kernelPathCount] = {1, 2, 4, 4};
-    return std::vector<std::size_t>(outputGaps, outputGaps + lengths[path()]);
+    return std::vector<std::size_t>(outputGaps, outputGaps + (sanitized ? 1 : lengths[path()]));
   }
   // The cheapest points on the path, where the sweep is what is tested: NaN,
   // which the plain rule turns away at once, and on the lanes points well
