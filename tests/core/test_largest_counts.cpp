@@ -239,14 +239,17 @@ TEST_P(LargestCounts, ProfilesWithoutSamplesReachTheLastProfile) {
   const double image[] = {1.0};
   const double unread = 0.0;
   const MatrixView x = {largestCount, 0, &unread};
-  RepeatedDoubles picks(largestCount), positions(largestCount);
+  RepeatedDoubles picks(largestCount), positions(largestCount), strengths(largestCount);
   ASSERT_READY(picks);
   ASSERT_READY(positions);
-  EXPECT_EQ(profileEdgeCostOn(path(), x, &unread, &unread, &ref, MatrixView{1, 1, image},
-                              picks.place(0, 0.0), positions.place(0, 0.0)),
-            costWithoutPicks(largestCount));
+  ASSERT_READY(strengths);
+  EXPECT_EQ(
+      profileEdgeCostOn(path(), x, &unread, &unread, &ref, MatrixView{1, 1, image},
+                        picks.place(0, 0.0), positions.place(0, 0.0), strengths.place(0, 0.0)),
+      costWithoutPicks(largestCount));
   EXPECT_TRUE(picks.holdsOnly(0.0));
   EXPECT_TRUE(positions.holdsOnly(0.0));
+  EXPECT_TRUE(strengths.holdsOnly(0.0));
 }
 
 TEST_P(LargestCounts, ProfilesOfSevenSamplesReachTheLastPoint) {
@@ -257,17 +260,19 @@ TEST_P(LargestCounts, ProfilesOfSevenSamplesReachTheLastPoint) {
   const double image[] = {1.0, 3.0, 2.0, 4.0};
   const double positionValues[samples - 3] = {10.0, 20.0, 30.0, 40.0};
   RepeatedDoubles coordinates(std::int64_t{profiles} * samples);
-  RepeatedDoubles picks(profiles), positions(profiles);
+  RepeatedDoubles picks(profiles), positions(profiles), strengths(profiles);
   ASSERT_READY(coordinates);
   ASSERT_READY(picks);
   ASSERT_READY(positions);
+  ASSERT_READY(strengths);
   const double *xy = coordinates.place(0, coordinate());
-  EXPECT_EQ(
-      profileEdgeCostOn(path(), MatrixView{profiles, samples, xy}, xy, positionValues, &ref,
-                        MatrixView{2, 2, image}, picks.place(0, 0.0), positions.place(0, 0.0)),
-      costWithoutPicks(profiles));
+  EXPECT_EQ(profileEdgeCostOn(path(), MatrixView{profiles, samples, xy}, xy, positionValues, &ref,
+                              MatrixView{2, 2, image}, picks.place(0, 0.0), positions.place(0, 0.0),
+                              strengths.place(0, 0.0)),
+            costWithoutPicks(profiles));
   EXPECT_TRUE(picks.holdsOnly(0.0));
   EXPECT_TRUE(positions.holdsOnly(0.0));
+  EXPECT_TRUE(strengths.holdsOnly(0.0));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, LargestCounts,
