@@ -293,7 +293,7 @@ endfunction()
 
 # --- The targets --------------------------------------------------------------
 
-set(windows_defs ${PROJECT_SOURCE_DIR}/host/windows)
+set(windows_defs ${EDGEKIT_HOST_DEFINITIONS})
 set(mingw_packages "g++-mingw-w64-i686 and g++-mingw-w64-x86-64")
 
 # 32-bit Windows: x87 arithmetic, run at both precisions a host may set.
@@ -348,6 +348,7 @@ if(BUILD_TESTING AND EDGEKIT_OCTAVE_PACKAGE)
              COMMAND ${PROJECT_SOURCE_DIR}/octave/tests/platforms/build-package.sh ${platform}
                      ${EDGEKIT_OCTAVE_PACKAGE} ${cross_dir}/octave-package/${platform} ${objdump}
                      ${EDGEKIT_MODULES})
-    set_tests_properties(octave_package_${name} PROPERTIES LABELS octave TIMEOUT 300)
+    set_tests_properties(octave_package_${name} PROPERTIES LABELS octave TIMEOUT 300
+                         ENVIRONMENT EDGEKIT_HOST_DEFINITIONS=${EDGEKIT_HOST_DEFINITIONS})
   endforeach()
 endif()

@@ -5,7 +5,8 @@
 #   macos-arm64, macos-x86_64  clang, a Mach-O bundle whose host functions are
 #                              looked up at load (-bundle -undefined dynamic_lookup);
 #   windows-x86_64             MinGW g++, a DLL linked against the host's
-#                              import libraries (made from host/windows/*.def).
+#                              import libraries (made from the build's
+#                              definition files, in $EDGEKIT_HOST_DEFINITIONS).
 # The gateways see the project's own mex.h (host/include); macOS builds
 # without an SDK, as the cross build does (cmake/apple-macos.cmake); the
 # clang of current Xcode refuses another processor's instruction-set option
@@ -49,7 +50,7 @@ case $platform in
     mkdir -p "$imports"
     trap 'rm -rf "$imports"' EXIT
     for library in libmx libmex; do
-      "$(first x86_64-w64-mingw32-dlltool)" -d "$project/host/windows/$library.def" \
+      "$(first x86_64-w64-mingw32-dlltool)" -d "${EDGEKIT_HOST_DEFINITIONS:?}/$library.def" \
         -l "$imports/$library.dll.a"
     done
     libraries=(-L"$imports" -lmx -lmex)
