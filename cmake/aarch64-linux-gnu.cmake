@@ -6,7 +6,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/Platforms.cmake)
 edgekit_toolchain_platform(aarch64)
 
-set(EDGEKIT_GNU_PREFIX aarch64-linux-gnu CACHE STRING "Prefix of the cross tools")
+set(EDGEKIT_GNU_PREFIX ${EDGEKIT_TRIPLE} CACHE STRING "Prefix of the cross tools")
 find_program(CMAKE_C_COMPILER NAMES ${EDGEKIT_GNU_PREFIX}-gcc REQUIRED)
 find_program(CMAKE_CXX_COMPILER NAMES ${EDGEKIT_GNU_PREFIX}-g++ REQUIRED)
 
