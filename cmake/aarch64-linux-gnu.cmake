@@ -1,4 +1,4 @@
-# 64-bit Arm Linux, cross-built with Debian's aarch64-linux-gnu toolchain and
+# 64-bit Arm Linux, cross-built with Debian's GNU toolchain for it and
 # run here under user-mode emulation: the kernels' plain path, as on Apple
 # silicon, proved on the arithmetic of an arm64 processor. No archive: the
 # build exists to run the kernel tests and the modules (the aarch64 row of

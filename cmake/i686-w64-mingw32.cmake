@@ -1,4 +1,4 @@
-# 32-bit Windows, cross-built with the mingw-w64 i686 toolchain: .mexw32 DLLs
+# 32-bit Windows, cross-built with the mingw-w64 i686 toolchain: DLLs
 # (the win32 row of cmake/Platforms.cmake, which holds its x87 option too).
 include(${CMAKE_CURRENT_LIST_DIR}/Platforms.cmake)
 edgekit_toolchain_platform(win32)

@@ -1,4 +1,4 @@
-# 64-bit Windows, cross-built with the mingw-w64 x86-64 toolchain: .mexw64 DLLs
+# 64-bit Windows, cross-built with the mingw-w64 x86-64 toolchain: DLLs
 # with the SSE2, AVX2 and AVX-512 kernels and the processor-feature dispatch
 # (the win64 row of cmake/Platforms.cmake, which holds its assembler option
 # too, for native builds as well).
