@@ -298,6 +298,19 @@ endfunction()
 
 # --- The targets --------------------------------------------------------------
 
+# The packages a row names are the ones the install scripts install.
+set(cross_package_list ${PROJECT_SOURCE_DIR}/scripts/packages/cross.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${cross_package_list})
+file(STRINGS ${cross_package_list} cross_packages REGEX "^[^#]")
+foreach(name ${EDGEKIT_PLATFORMS})
+  foreach(package ${EDGEKIT_${name}_PACKAGES})
+    if(NOT package IN_LIST cross_packages)
+      message(FATAL_ERROR "cmake/Platforms.cmake: the ${name} row names the package ${package}, "
+                          "which scripts/packages/cross.txt does not list")
+    endif()
+  endforeach()
+endforeach()
+
 # Every row with a toolchain file, checked by its system's binary check.
 foreach(name ${EDGEKIT_PLATFORMS})
   if(NOT EDGEKIT_${name}_TOOLCHAIN)

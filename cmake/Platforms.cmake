@@ -59,7 +59,7 @@ edgekit_platform(win32 SYSTEM Windows PROCESSOR x86 TOOLCHAIN i686-w64-mingw32.c
 # here too; it needs the test host's per-thread state to hold in a DLL built
 # with the toolchain's emulated thread-local storage.
 edgekit_platform(win64 SYSTEM Windows PROCESSOR x86_64 TOOLCHAIN x86_64-w64-mingw32.cmake
-  TRIPLE x86_64-w64-mingw32 PACKAGES g++-mingw-w64-x86-64 SUFFIX .mexw64
+  TRIPLE x86_64-w64-mingw32 PACKAGES g++-mingw-w64-x86-64-posix SUFFIX .mexw64
   EXPORTS host/windows/module64.def ARCHIVE win64.zip OCTAVE_HOST x86_64-w64-mingw32
   RUN wine64 KERNEL_TESTS PACKAGE_TEST GCC_OPTIONS -Wa,-muse-unaligned-vector-move)
 
