@@ -43,6 +43,12 @@ inline void withElementType(ImageClass elements, Visit visit) {
 
 void sampleBilinearPointsPlain(ImageView image, const double *x, const double *y,
                                std::int32_t count, double *samples);
+// The same on an image whose class the caller has already dispatched on:
+// data is image.data as that class (the image's class and data fields are
+// not read again).
+template <class Element>
+void samplePointsPlain(const Element *data, ImageView image, const double *x, const double *y,
+                       std::int32_t count, double *samples);
 void clampCoordinateArraysPlain(MatrixView x, const double *y, double upperX, double upperY,
                                 double *clampedX, double *clampedY);
 

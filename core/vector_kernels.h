@@ -292,7 +292,7 @@ void samplePointsStrided(ImageView image, const double *x, const double *y, std:
   const Element *data = static_cast<const Element *>(image.data);
   // An empty image has no neighbour for any point (and no element 0).
   if (rows <= 0 || cols <= 0) {
-    sampleBilinearPointsPlain(image, x, y, count, samples);
+    samplePointsPlain(data, image, x, y, count, samples);
     return;
   }
   const SamplingConstants<Isa> c = {Isa::set1(0.0),
@@ -311,14 +311,16 @@ void samplePointsStrided(ImageView image, const double *x, const double *y, std:
   std::int32_t k = misaligned == 0 ? 0 : Isa::lanes - misaligned;
   k = k < count ? k : count;
   if (k > 0) {
-    sampleBilinearPointsPlain(image, x, y, k, samples);
+    samplePointsPlain(data, image, x, y, k, samples);
   }
   // The prefetch names positions of a column-major image alone.
   const bool prefetch = Isa::prefetchDistance > 0 && layout == unitRowStride &&
                         image.columnStride == rows &&
                         static_cast<std::int64_t>(rows) * cols <= Isa::prefetchImageElements;
-  for (; k + Isa::lanes <= count; k += Isa::lanes) {
-    if (prefetch && k + Isa::prefetchDistance < count) {
+  // Counts left rather than k + lanes, which overflows when count is near
+  // 2^31; k never passes count.
+  for (; count - k >= Isa::lanes; k += Isa::lanes) {
+    if (prefetch && count - k > Isa::prefetchDistance) {
       prefetchColumnsOf(data, rows, cols, x[k + Isa::prefetchDistance],
                         y[k + Isa::prefetchDistance]);
     }
@@ -326,7 +328,7 @@ void samplePointsStrided(ImageView image, const double *x, const double *y, std:
                 sampleLanes<Isa, layout>(data, c, Isa::loadu(x + k), Isa::loadu(y + k)));
   }
   if (k < count) {
-    sampleBilinearPointsPlain(image, x + k, y + k, count - k, samples + k);
+    samplePointsPlain(data, image, x + k, y + k, count - k, samples + k);
   }
 }
 
@@ -344,21 +346,29 @@ void samplePoints(ImageView image, const double *x, const double *y, std::int32_
   }
 }
 
-// sampleBilinearPoints: images of doubles, singles and uint8 (the classes
-// images mostly come in) on the lanes, the other classes on the plain rule.
+// The classes images mostly come in, sampled on the lanes.
+template <class Element>
+constexpr bool onLanes = false;
+template <>
+constexpr bool onLanes<double> = true;
+template <>
+constexpr bool onLanes<float> = true;
+template <>
+constexpr bool onLanes<std::uint8_t> = true;
+
+// sampleBilinearPoints: images of the onLanes classes on the lanes, the other
+// classes on the plain rule; the class is dispatched on once, here.
 template <class Isa>
 void sampleImagePoints(ImageView image, const double *x, const double *y, std::int32_t count,
                        double *samples) {
-  switch (image.elements) {
-    case imageDouble:
-      return samplePoints<Isa, double>(image, x, y, count, samples);
-    case imageSingle:
-      return samplePoints<Isa, float>(image, x, y, count, samples);
-    case imageUint8:
-      return samplePoints<Isa, std::uint8_t>(image, x, y, count, samples);
-    default:
-      return sampleBilinearPointsPlain(image, x, y, count, samples);
-  }
+  withElementType(image.elements, [&](auto zero) {
+    using Element = decltype(zero);
+    if constexpr (onLanes<Element>) {
+      samplePoints<Isa, Element>(image, x, y, count, samples);
+    } else {
+      samplePointsPlain(static_cast<const Element *>(image.data), image, x, y, count, samples);
+    }
+  });
 }
 
 // Arrays of at least this many doubles are written with streaming stores,
@@ -371,6 +381,7 @@ template <class Isa>
 void clampPass(const double *values, double upperBound, std::int32_t count, double *clamped) {
   const typename Isa::Vec one = Isa::set1(1.0);
   const typename Isa::Vec upper = Isa::set1(upperBound);
+  // As in samplePoints, the loops test the count left, k never past count.
   std::int32_t k = 0;
   if constexpr (Isa::streamingStores) {
     if (count >= streamingStoreCount) {
@@ -379,13 +390,13 @@ void clampPass(const double *values, double upperBound, std::int32_t count, doub
       for (; k < count && reinterpret_cast<std::uintptr_t>(clamped + k) % vectorBytes != 0; ++k) {
         clamped[k] = clampCoordinate(values[k], upperBound);
       }
-      for (; k + Isa::lanes <= count; k += Isa::lanes) {
+      for (; count - k >= Isa::lanes; k += Isa::lanes) {
         Isa::stream(clamped + k, Isa::clamp(Isa::loadu(values + k), one, upper));
       }
       Isa::fence();
     }
   }
-  for (; k + Isa::lanes <= count; k += Isa::lanes) {
+  for (; count - k >= Isa::lanes; k += Isa::lanes) {
     Isa::storeu(clamped + k, Isa::clamp(Isa::loadu(values + k), one, upper));
   }
   for (; k < count; ++k) {
