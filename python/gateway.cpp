@@ -329,8 +329,12 @@ PyObject *profile(PyObject *, PyObject *args) {
                         &imageObject, &picksObject, &positionsObject, &strengthsObject)) {
     return nullptr;
   }
-  if (rows < 0 || cols < 0 || cols > edgekit::maxProfileSamples || rows > INT32_MAX / 64) {
-    return fail(PyExc_ValueError, "profcost: at most 51 samples per profile are allowed");
+  if (rows < 0 || cols < 0 || cols > edgekit::maxProfileSamples) {
+    return fail(PyExc_ValueError, "at most 51 samples per profile are allowed");
+  }
+  // rows x cols coordinates and max(8, rows) pick slots, in 32-bit positions.
+  if (rows > INT32_MAX / 64) {
+    return fail(PyExc_ValueError, "at most 33554431 profiles are allowed");
   }
   const Py_ssize_t slots = rows > edgekit::maxProfiles ? rows : edgekit::maxProfiles;
   Held x, y, p, image, picks, positions, strengths;
