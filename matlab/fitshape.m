@@ -110,7 +110,7 @@ if ~any(strcmp(class(I), classes)) || ~isreal(I) || issparse(I) || ndims(I) ~= 2
 end
 [mz, Pz, limit, closed, profiles] = check_model(MODEL);
 n = numel(mz);
-if ~is_landmarks(CX0, n) || ~is_landmarks(CY0, n)
+if ~is_landmarks(CX0, CY0, n)
   error('fitshape:landmarks', ...
         'CX0 and CY0 must be finite, real double vectors of %d elements, one per landmark of MODEL.', n);
 end
@@ -168,7 +168,11 @@ end
 function [mz, Pz, limit, closed, profiles] = check_model(MODEL)
 % The fields the search reads, with their sizes checked against each other;
 % the mean and the modes as complex numbers x + iy, one row per landmark.
-if ~isstruct(MODEL) || ~isscalar(MODEL) || ~all(isfield(MODEL, {'mean', 'modes', 'variances'}))
+has = false(1, 5);
+if isstruct(MODEL)
+  has = isfield(MODEL, {'mean', 'modes', 'variances', 'closed', 'profiles'});
+end
+if ~all(has(1:3)) || ~isscalar(MODEL)
   error('fitshape:model', 'MODEL must be a struct with the fields mean, modes and variances.');
 end
 meanShape = MODEL.mean;
@@ -191,11 +195,11 @@ mz = complex(double(meanShape(:, 1)), double(meanShape(:, 2)));
 Pz = complex(double(modes(1:n, :)), double(modes(n+1:2*n, :)));
 limit = 3 * sqrt(double(variances(:)));
 closed = true;
-if isfield(MODEL, 'closed') && ~isempty(MODEL.closed)
+if has(4) && ~isempty(MODEL.closed)
   closed = logical(MODEL.closed(1));
 end
 profiles = [];
-if isfield(MODEL, 'profiles') && ~isempty(MODEL.profiles)
+if has(5) && ~isempty(MODEL.profiles)
   profiles = check_profiles(MODEL.profiles, n);
 end
 end
@@ -224,8 +228,9 @@ for q = 1:n
 end
 end
 
-function yes = is_landmarks(c, n)
-yes = isa(c, 'double') && isreal(c) && ~issparse(c) && isvector(c) && numel(c) == n && all(isfinite(c));
+function yes = is_landmarks(cx, cy, n)
+yes = isa(cx, 'double') && isa(cy, 'double') && isreal(cx) && isreal(cy) && ~issparse(cx) && ~issparse(cy) ...
+      && numel(cx) == n && numel(cy) == n && isvector(cx) && isvector(cy) && all(isfinite([cx(:); cy(:)]));
 end
 
 function [offsets, iterations, levels, tolerance, closed] = parse_options(args, closed)
@@ -514,6 +519,7 @@ end
 %!error id=fitshape:imageClass fitshape (int64 (I), model, zeros (36, 1), zeros (36, 1))
 %!error id=fitshape:imageClass fitshape (ones (4, 4, 2), model, zeros (36, 1), zeros (36, 1))
 %!error id=fitshape:imageClass fitshape (complex (I, 1), model, zeros (36, 1), zeros (36, 1))
+%!error id=fitshape:model fitshape (I, 1, zeros (36, 1), zeros (36, 1))
 %!error id=fitshape:model fitshape (I, rmfield (model, "modes"), zeros (36, 1), zeros (36, 1))
 %!error id=fitshape:model fitshape (I, setfield (model, "variances", [1; 1]), zeros (36, 1), zeros (36, 1))
 %!error id=fitshape:landmarks fitshape (I, model, zeros (35, 1), zeros (36, 1))
