@@ -115,6 +115,9 @@ if ~is_landmarks(CX0, CY0, n)
         'CX0 and CY0 must be finite, real double vectors of %d elements, one per landmark of MODEL.', n);
 end
 [offsets, iterations, levelCount, tolerance, closed] = parse_options(varargin, closed);
+if ~isempty(profiles)
+  profiles = profile_layout(profiles, offsets);
+end
 
 % The pyramid, full size first; the coarse levels are doubles.
 levels = image_pyramid(I, levelCount);
@@ -212,20 +215,29 @@ if ~isstruct(profiles) || ~all(isfield(profiles, {'offsets', 'mean', 'covariance
   error('fitshape:model', 'MODEL.profiles must have the fields offsets, mean and covariance.');
 end
 k = numel(profiles.offsets);
-if k < 2 || ~isequal(size(profiles.mean), [n, k - 1]) ...
-    || ~isequal(size(profiles.covariance, 1), k - 1) || size(profiles.covariance, 2) ~= k - 1 ...
+if k < 2 || ndims(profiles.mean) ~= 2 || size(profiles.mean, 1) ~= n || size(profiles.mean, 2) ~= k - 1 ...
+    || size(profiles.covariance, 1) ~= k - 1 || size(profiles.covariance, 2) ~= k - 1 ...
     || size(profiles.covariance, 3) ~= n
   error('fitshape:model', ...
         'MODEL.profiles must hold N x (k - 1) means and (k - 1) x (k - 1) x N covariances for k offsets.');
 end
 p.offsets = double(profiles.offsets(:)');
 p.mean = double(profiles.mean);
-p.inverse = zeros(k - 1, k - 1, n);
+m = k - 1;
+S = double(profiles.covariance);
+% Every landmark's trace at once: the diagonal is every (m + 1)-th element.
+flat = reshape(S, m * m, n);
+traces = sum(flat(1:m+1:m*m, :), 1);
+ridge = 1e-3 * traces / m + realmin;
+inverse = zeros(m, m, n);
 for q = 1:n
-  S = double(profiles.covariance(:, :, q));
-  ridge = 1e-3 * trace(S) / (k - 1) + realmin;
-  p.inverse(:, :, q) = inv(S + ridge * eye(k - 1));
+  inverse(:, :, q) = inv(S(:, :, q) + ridge(q) * eye(m));
 end
+% The inverses as one sparse matrix: landmark q's element (i, j) at row
+% q + n * (i - 1) and column q + n * (j - 1).
+e = (0:m*m*n-1)';
+landmark = floor(e / (m * m)) + 1;
+p.metric = sparse(landmark + n * mod(e, m), landmark + n * mod(floor(e / m), m), inverse(:), n * m, n * m);
 end
 
 function yes = is_landmarks(cx, cy, n)
@@ -323,34 +335,43 @@ target(none) = lz(none);
 end
 
 function [target, w] = profile_targets(lz, image, offsets, profiles, closed)
-% Every candidate position c of offsets is rated by the Mahalanobis distance
-% of the normalised derivative of the profile sampled at c + the model's
-% offsets; one BISAMPLE call samples the union of those points.
+% Every candidate position of offsets is rated by the Mahalanobis distance
+% of the normalised derivative of the profile sampled there at the model's
+% offsets: one BISAMPLE call samples the union of those points for all
+% landmarks, and one product with the landmarks' inverse covariances (the
+% sparse metric) rates every candidate of every landmark.
 n = numel(lz);
-o = profiles.offsets;
-k = numel(o);
+k = numel(profiles.offsets);
 c = numel(offsets);
-sums = offsets(ones(k, 1), :)' + o(ones(c, 1), :);
-points = unique(sums(:))';
-[found, column] = ismember(sums, points); %#ok<ASGLU>
+points = profiles.points;
 [X, Y] = profilexy(real(lz), imag(lz), points, closed);
 [XC, YC] = limitxy(X, Y, size(image, 2), size(image, 1));
 G = bisample(XC, YC, image);
-best = zeros(n, 1);
-for q = 1:n
-  g = G(q, :);
-  g = g(column);
-  dg = g(:, 2:k) - g(:, 1:k-1);
-  total = sum(abs(dg), 2);
-  total(total == 0) = 1;
-  dg = dg ./ total(:, ones(1, k - 1));
-  d = dg - profiles.mean(q * ones(c, 1), :);
-  [distance, best(q)] = min(sum((d * profiles.inverse(:, :, q)) .* d, 2)); %#ok<ASGLU>
-end
+% g(q, j, i): landmark q at the model's offset j from candidate i.
+g = reshape(G(:, profiles.columns), n, k, c);
+dg = g(:, 2:k, :) - g(:, 1:k-1, :);
+total = sum(abs(dg), 2);
+total(total == 0) = 1;
+d = dg ./ total(:, ones(1, k - 1), :) - profiles.mean(:, :, ones(1, c));
+% Row q + n * (j - 1) of d is landmark q's element j, as the metric takes it.
+d = reshape(d, n * (k - 1), c);
+distance = reshape(sum(reshape(d .* (profiles.metric * d), n, k - 1, c), 2), n, c);
+[~, best] = min(distance, [], 2);
 % The unit normal from the profile's two ends, and the targets along it.
 span = points(end) - points(1);
 target = lz + offsets(best)' .* complex(X(:, end) - X(:, 1), Y(:, end) - Y(:, 1)) / span;
 w = ones(n, 1);
+end
+
+function profiles = profile_layout(profiles, offsets)
+% The points sampled for the candidates offsets: the union of each
+% candidate plus the model's offsets, and for candidate i and model offset
+% j, in the order j, i, the column of that point.
+o = profiles.offsets;
+sums = o(ones(numel(offsets), 1), :)' + offsets(ones(numel(o), 1), :);
+[points, ~, columns] = unique(sums(:)');
+profiles.points = points;
+profiles.columns = columns(:)';
 end
 
 function [b, f, p, z] = fit_model(mz, Pz, limit, target, w, b, f, p)
