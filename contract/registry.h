@@ -2,8 +2,8 @@
 // handed over in the generated module_list.h) against the contract table:
 // every program that iterates the modules checks first that each module has
 // exactly one row and each row is a module.
-#ifndef EDGEKIT_HARNESS_REGISTRY_H
-#define EDGEKIT_HARNESS_REGISTRY_H
+#ifndef EDGEKIT_CONTRACT_REGISTRY_H
+#define EDGEKIT_CONTRACT_REGISTRY_H
 
 #include <cstdio>
 #include <string>
@@ -24,7 +24,7 @@ inline std::vector<std::string> registryMismatches() {
     if (contractNamed(name) == nullptr) {
       problems.push_back(std::string("module ") + name +
                          " is in EDGEKIT_MODULES but has no contract row in "
-                         "tests/harness/contracts.h");
+                         "contract/contracts.h");
     }
   }
   for (const ModuleContract *module : moduleContracts) {
@@ -34,7 +34,7 @@ inline std::vector<std::string> registryMismatches() {
     }
     if (listed != 1) {
       problems.push_back(std::string("module ") + module->name + " has a contract row in " +
-                         "tests/harness/contracts.h but is " +
+                         "contract/contracts.h but is " +
                          (listed == 0 ? "not in EDGEKIT_MODULES" : "in EDGEKIT_MODULES twice"));
     }
   }

@@ -7,8 +7,8 @@
 // Inputs are made with exact operations only (integer conversions below 2^53
 // and scaling by powers of two), so every build and every x87 setting
 // generates the same bits.
-#ifndef EDGEKIT_PRECISION_CASES_H
-#define EDGEKIT_PRECISION_CASES_H
+#ifndef EDGEKIT_CONTRACT_PRECISION_CASES_H
+#define EDGEKIT_CONTRACT_PRECISION_CASES_H
 
 #include <cmath>
 #include <cstdint>

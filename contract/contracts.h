@@ -6,8 +6,8 @@
 // they are tested against.
 //
 // Adding a module: one row (a ModuleContract) and its entry in moduleContracts.
-#ifndef EDGEKIT_HARNESS_CONTRACTS_H
-#define EDGEKIT_HARNESS_CONTRACTS_H
+#ifndef EDGEKIT_CONTRACT_CONTRACTS_H
+#define EDGEKIT_CONTRACT_CONTRACTS_H
 
 #include <cstddef>
 #include <cstdint>
