@@ -3,19 +3,25 @@
 // which misfit it raises, one valid call and the outputs the rule gives. The
 // conformance program, the module fuzzers and the precision dump iterate
 // moduleContracts; the gateways keep their own checks, and this table is what
-// they are tested against.
+// they are tested against. Each row carries its self-check cases, which
+// selfcheck/generate_selfcheck writes into edgekitcheck.m with the outputs
+// the rule gives.
 //
-// Adding a module: one row (a ModuleContract) and its entry in moduleContracts.
+// Adding a module: one row (a ModuleContract), with its cases, and its entry
+// in moduleContracts.
 #ifndef EDGEKIT_CONTRACT_CONTRACTS_H
 #define EDGEKIT_CONTRACT_CONTRACTS_H
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "arrays.h"
+#include "bits.h"
 #include "reference.h"
+#include "selfcheck.h"
 
 namespace harness {
 
@@ -66,9 +72,6 @@ struct OutputContract {
   int rowsAtLeastOf = noInput;  // or more rows, as many as this input has
 };
 
-// Each output's values, column-major.
-using Outputs = std::vector<std::vector<double>>;
-
 struct ModuleContract {
   const char *name;
   std::vector<InputContract> inputs;
@@ -81,7 +84,18 @@ struct ModuleContract {
   std::vector<ArrayData> (*validInputs)();
   // The outputs the rule gives for valid inputs, max(nlhs, 1) of them.
   Outputs (*reference)(const std::vector<ArrayData> &inputs, int nlhs);
+  // The self-check's cases (selfcheck.h): every module has some that it
+  // answers, or the self-check is not written.
+  SelfCheckRounds selfCheck;
+  // A case's inputs in a few words, for edgekitcheck's line on a case that
+  // fails; null for the shape of the first input.
+  std::string (*describe)(const std::vector<ArrayData> &inputs);
 };
+
+// The rounds the first modules share (SelfCheckRounds): one per image class
+// (imageClasses), then profcost's whole contours, then each module's other
+// cases, then its misfits.
+enum SelfCheckRound { contourRound = 9, casesRound = 10, misfitRound = 11 };
 
 // Inline, like the rows that copy them: so they are initialized before them.
 inline const std::vector<testhostClass> doubleOnly = {testhostDouble};
@@ -97,6 +111,21 @@ inline const char *dataFunction(const ArrayData &input) {
 }
 
 // --- the modules ---------------------------------------------------------------
+
+}  // namespace harness
+
+namespace precision {
+
+// The bound of a sample at 64-bit x87 precision, in units of 2^-53 relative to
+// the sum of its terms' magnitudes (sum of w * |v|). Per term: the weight's
+// rounding, the product's, and the partial sum's rounding to double at each
+// of the (at most four) additions, in each build: 2 * (1 + 1 + 4) = 12 (a
+// little less in practice; precision_compare prints the worst case seen).
+const double sampleBoundUnits = 12;
+
+}  // namespace precision
+
+namespace harness {
 
 inline ReferenceImage referenceImage(const ArrayData &image) {
   return ReferenceImage{static_cast<std::int64_t>(rowCount(image)),
@@ -120,6 +149,96 @@ inline Outputs bisampleReference(const std::vector<ArrayData> &in, int) {
   return {samples};
 }
 
+// The largest difference a sample may show at 64-bit x87 precision: the
+// per-term rounding bound of the sum of w * |v| (tests/cross/precision_compare).
+inline std::vector<double> bisampleX87Bounds(const Inputs &in) {
+  ArrayData magnitudes = in[2];
+  for (double &value : magnitudes.values) {
+    value = std::fabs(value);
+  }
+  const ReferenceImage image = referenceImage(magnitudes);
+  std::vector<double> bounds;
+  for (std::size_t k = 0; k < elementCount(in[0]); ++k) {
+    const double sum = referenceBilinear(image, in[0].values[k], in[1].values[k]);
+    bounds.push_back(precision::sampleBoundUnits * std::ldexp(sum, -53));
+  }
+  return bounds;
+}
+
+inline bool bisampleSelfCheck(int round, precision::Random &r, std::vector<SelfCheckCase> &t) {
+  using namespace selfcheck;
+  const auto rounded = bisampleX87Bounds;
+  if (round < contourRound) {
+    // Every image class: inside, at the border, far outside, on whole
+    // numbers and among NaN and infinities; one image shape per case.
+    const testhostClass cls = imageClasses[static_cast<std::size_t>(round)];
+    t.push_back({1, join({points(r, inside, 5, 7, 1, 40), {image(r, cls, 5, 7)}}),
+                 "points inside it", rounded});
+    t.push_back({1, join({points(r, inside, 1, 9, 4, 6), {image(r, cls, 1, 9)}}),
+                 "points inside it", rounded});
+    t.push_back({1, join({points(r, inside, 9, 1, 6, 4), {image(r, cls, 9, 1)}}),
+                 "points inside it", rounded});
+    t.push_back({1, join({points(r, border, 4, 3, 30, 1), {image(r, cls, 4, 3)}}),
+                 "points at its border", rounded});
+    t.push_back(
+        {1, join({points(r, outside, 3, 3, 2, 10), {image(r, cls, 3, 3)}}), "points far outside"});
+    t.push_back(
+        {1, join({points(r, whole, 6, 2, 5, 5), {image(r, cls, 6, 2)}}), "whole-number points"});
+    t.push_back({1, join({points(r, specials, 2, 6, 3, 7), {image(r, cls, 2, 6)}}),
+                 "NaN and infinite points"});
+    t.push_back(
+        {1, join({points(r, whole, 1, 1, 1, 5), {image(r, cls, 1, 1)}}), "whole-number points"});
+  } else if (round == casesRound) {
+    // Larger random images, points in any shape.
+    for (int c = 0; c < 12; ++c) {
+      const int rows = 1 + r.below(20), cols = 1 + r.below(20);
+      t.push_back(
+          {1, join({points(r, inside, rows, cols, 7, 9), {image(r, testhostDouble, rows, cols)}}),
+           "points inside it", rounded});
+      t.push_back(
+          {1, join({points(r, border, rows, cols, 9, 7), {image(r, testhostDouble, rows, cols)}}),
+           "points at its border", rounded});
+    }
+    // Empty points, a NaN and infinite image, values near the largest double
+    // (no subnormal ones: the x87 unit keeps those in its wider exponent
+    // range at either precision) and signed zeros.
+    t.push_back({1, {doubles(0, 0, {}), doubles(0, 0, {}), doubles(2, 2, {1, 2, 3, 4})}});
+    t.push_back({1, {doubles(1, 0, {}), doubles(1, 0, {}), doubles(2, 2, {1, 2, 3, 4})}});
+    t.push_back({1, {doubles(0, 3, {}), doubles(0, 3, {}), doubles(0, 0, {})}});
+    t.push_back({1,
+                 {rowOf({1, 2, 1.5, 2, 1}), rowOf({1, 1, 1, 2, 2}),
+                  doubles(2, 2, {std::nan(""), HUGE_VAL, -HUGE_VAL, 4})}});
+    t.push_back(
+        {1,
+         {rowOf({1.5, 1.25, 2, 3}), rowOf({1.5, 1, 1.75, 3}),
+          doubles(3, 3,
+                  {1.7e308, 1e308, 1.7e308, -1e308, 1.7e308, 1.7e308, 1e308, 1e308, -1.7e308})},
+         "",
+         rounded});
+    t.push_back({1, {rowOf({1, 2, 3}), rowOf({1, 1, 1}), doubles(1, 3, {-0.0, 0.0, -0.0})}});
+  } else if (round == misfitRound) {
+    // Each misfit raises its identifier.
+    const ArrayData i2 = doubles(2, 2, {1, 2, 3, 4}), p3 = rowOf({1, 2, 3});
+    t.push_back({1, {p3, p3}});
+    t.push_back({1, {p3, p3, i2, i2}});
+    t.push_back({2, {p3, p3, i2}});
+    t.push_back({1, {matrix(testhostSingle, {1, 3}, {1, 2, 1}), p3, i2}});
+    t.push_back({1, {p3, matrix(testhostInt32, {1, 3}, {1, 2, 1}), i2}});
+    t.push_back({1, {p3, p3, matrix(testhostInt64, {2, 2}, {1, 2, 3, 4})}});
+    t.push_back({1, {p3, p3, matrix(testhostUint64, {2, 2}, {1, 2, 3, 4})}});
+    t.push_back({1, {p3, p3, matrix(testhostChar, {2, 2}, {65, 66, 67, 68})}});
+    t.push_back({1, {sparse(p3), p3, i2}});
+    t.push_back({1, {p3, p3, sparse(i2)}});
+    t.push_back({1, {p3, p3, matrix(testhostDouble, {2, 2, 2}, {1, 2, 3, 4, 5, 6, 7, 8})}});
+    t.push_back({1, {p3, rowOf({1, 2}), i2}});
+  }
+  return round < misfitRound;
+}
+
+inline std::string bisampleDescribe(const Inputs &in) {
+  return selfcheck::format("%zu points on ", elementCount(in[0])) + selfcheck::imageText(in[2]);
+}
+
 inline const ModuleContract bisampleContract = {
     "bisample",
     {{"X", doubleOnly, "notDouble", false},
@@ -132,6 +251,8 @@ inline const ModuleContract bisampleContract = {
       return std::vector<ArrayData>{rowOf(validPoints()), rowOf(validPoints()), image2x2()};
     },
     bisampleReference,
+    bisampleSelfCheck,
+    bisampleDescribe,
 };
 
 inline Outputs limitxyReference(const std::vector<ArrayData> &in, int nlhs) {
@@ -142,6 +263,48 @@ inline Outputs limitxyReference(const std::vector<ArrayData> &in, int nlhs) {
     }
   }
   return clamped;
+}
+
+inline bool limitxySelfCheck(int round, precision::Random &r, std::vector<SelfCheckCase> &t) {
+  using namespace selfcheck;
+  if (round == casesRound) {
+    // NaN, infinities, signed zeros and bounds below 1, NaN and infinite; one
+    // and two outputs.
+    const double bounds[] = {37.25, 0.5, HUGE_VAL, 1.0, std::nan(""), 0.0, -HUGE_VAL, 1e300};
+    for (int c = 0; c < 32; ++c) {
+      std::vector<double> x, y;
+      const double special[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 0.0, -0.0, 1.0, 1e-300, -1e300};
+      for (int k = 0; k < 24; ++k) {
+        x.push_back(r.below(3) == 0 ? special[r.below(8)] : r.mantissa(-3, 6));
+        y.push_back(r.below(3) == 0 ? special[r.below(8)] : r.mantissa(-3, 6));
+      }
+      const std::size_t rows = 1 + static_cast<std::size_t>(c % 4);
+      t.push_back({1 + c % 2,
+                   {doubles(rows, 24 / rows, x), doubles(rows, 24 / rows, y),
+                    scalarOf(bounds[c % 8]), scalarOf(bounds[(c + 3) % 8])}});
+    }
+    t.push_back({2, {doubles(0, 0, {}), doubles(0, 0, {}), doubles(0, 0, {}), doubles(0, 0, {})}});
+    t.push_back({2, {rowOf({-5, 5, 50}), rowOf({0.5, 7, 8}), rowOf({10, 99}), rowOf({6, 99})}});
+  } else if (round == misfitRound) {
+    const ArrayData p3 = rowOf({1, 2, 3});
+    t.push_back({1, {p3, p3, scalarOf(4)}});
+    t.push_back({3, {p3, p3, scalarOf(4), scalarOf(4)}});
+    t.push_back({1, {p3, p3, matrix(testhostSingle, {1, 1}, {4}), scalarOf(4)}});
+    t.push_back({1, {p3, p3, scalarOf(4), sparse(scalarOf(4))}});
+    t.push_back({1, {p3, doubles(1, 2, {1, 2}), scalarOf(4), scalarOf(4)}});
+    t.push_back({1, {p3, p3, doubles(0, 0, {}), scalarOf(4)}});
+    t.push_back({2, {p3, p3, scalarOf(4), doubles(1, 0, {})}});
+  }
+  return round < misfitRound;
+}
+
+inline std::string limitxyDescribe(const Inputs &in) {
+  std::string text = selfcheck::format("%zu points", elementCount(in[0]));
+  if (elementCount(in[2]) > 0 && elementCount(in[3]) > 0) {
+    text += " into W = " + selfcheck::numberText(in[2].values[0]) +
+            " and H = " + selfcheck::numberText(in[3].values[0]);
+  }
+  return text;
 }
 
 inline const ModuleContract limitxyContract = {
@@ -160,6 +323,8 @@ inline const ModuleContract limitxyContract = {
                                     scalarOf(2)};
     },
     limitxyReference,
+    limitxySelfCheck,
+    limitxyDescribe,
 };
 
 inline Outputs profcostReference(const std::vector<ArrayData> &in, int nlhs) {
@@ -173,6 +338,126 @@ inline Outputs profcostReference(const std::vector<ArrayData> &in, int nlhs) {
   Outputs outputs = {{cost}, picks, positions, strengths};
   outputs.resize(static_cast<std::size_t>(outputsMade(nlhs, outputs.size())));
   return outputs;
+}
+
+// The halves summed apart, down to single terms.
+inline double pairwiseSum(const double *terms, std::size_t count) {
+  return count == 1
+             ? terms[0]
+             : pairwiseSum(terms, count / 2) + pairwiseSum(terms + count / 2, count - count / 2);
+}
+
+// A cost that only its profile order gives: the sum of (pick - ref)^2 over
+// the picks in order is the cost, and summed in reverse order, or pairwise,
+// it has other bits.
+inline std::string profcostSumOrder(const Inputs &in, const Outputs &outputs) {
+  const std::vector<double> picks = profcostReference(in, 2)[1];
+  const double ref = in[3].values[0];
+  std::vector<double> terms;
+  for (std::size_t q = 0; q < rowCount(in[0]); ++q) {
+    const double d = picks[q] - ref;
+    terms.push_back(d * d);
+  }
+  double forward = 0.0, reverse = 0.0;
+  for (std::size_t q = 0; q < terms.size(); ++q) {
+    forward += terms[q];
+    reverse += terms[terms.size() - 1 - q];
+  }
+  const double pairwise = pairwiseSum(terms.data(), terms.size());
+  if (bitsOf(outputs[0][0]) != bitsOf(forward)) {
+    return "its cost is not the sum in profile order";
+  }
+  if (bitsOf(reverse) == bitsOf(forward) || bitsOf(pairwise) == bitsOf(forward)) {
+    return "its sum in reverse or pairwise order gives the same bits";
+  }
+  return "";
+}
+
+inline bool profcostSelfCheck(int round, precision::Random &r, std::vector<SelfCheckCase> &t) {
+  using namespace selfcheck;
+  if (round < contourRound) {
+    // Every image class, with one and two outputs.
+    const testhostClass cls = imageClasses[static_cast<std::size_t>(round)];
+    t.push_back({1, profiles(r, whole, cls, 1, 9), "whole-number points"});
+    t.push_back({2, profiles(r, whole, cls, 3, 15), "whole-number points"});
+    t.push_back({2, profiles(r, specials, cls, 2, 11), "NaN and infinite points"});
+  } else if (round == contourRound) {
+    // Whole contours, more profiles than one block of 8, with the pick
+    // positions.
+    t.push_back({3, profiles(r, whole, testhostDouble, 9, 13), "whole-number points"});
+    t.push_back({3, profiles(r, whole, testhostUint8, 48, 41), "whole-number points"});
+  } else if (round == casesRound) {
+    // Every profile count and samples from the fewest to the most.
+    for (int count = 1; count <= 8; ++count) {
+      t.push_back({2, profiles(r, whole, testhostDouble, count, 7), "whole-number points"});
+      t.push_back({2, profiles(r, whole, testhostDouble, count, 51), "whole-number points"});
+      t.push_back(
+          {2, profiles(r, whole, testhostDouble, count, 7 + r.below(44)), "whole-number points"});
+      t.push_back(
+          {1, profiles(r, outside, testhostDouble, count, 7 + r.below(44)), "points far outside"});
+    }
+    // No response, a NaN and infinite reference and positions.
+    const ArrayData x7 = rowOf({1, 2, 3, 4, 5, 6, 7}), y7 = rowOf({1, 1, 1, 1, 1, 1, 1});
+    t.push_back({2,
+                 {x7, y7, positions(7), scalarOf(3), doubles(1, 7, {2, 2, 2, 2, 2, 2, 2})},
+                 "a flat image"});
+    t.push_back(
+        {2,
+         {x7, y7, positions(7), scalarOf(std::nan("")), doubles(1, 7, {0, 0, 0, 0, 1, 1, 1})},
+         "a NaN reference"});
+    t.push_back({2,
+                 {x7, y7, rowOf({0, 0, 0, HUGE_VAL, 0, 0, 0}), scalarOf(-HUGE_VAL),
+                  doubles(1, 7, {0, 0, 0, 0, 1, 1, 1})},
+                 "an infinite reference and position value"});
+    t.push_back({2,
+                 {x7, y7, positions(7), scalarOf(0), doubles(1, 7, {0, 0, 0, 0, -8, -8, -8})},
+                 "a falling step"});
+    // The pick positions and strengths at fewer, exactly and more profiles
+    // than one block of 8, with profiles that have no edge among them; and
+    // costs whose sum gives these bits only in profile order.
+    precision::Random a{20270104};
+    t.push_back({4, withFlatProfiles(profiles(a, whole, testhostDouble, 5, 13), {1, 4}),
+                 "whole-number points"});
+    t.push_back({4, withFlatProfiles(profiles(a, whole, testhostUint8, 8, 17), {0, 7}),
+                 "whole-number points"});
+    t.push_back({4, withFlatProfiles(profiles(a, whole, testhostInt16, 12, 15), {2, 5, 9}),
+                 "whole-number points"});
+    t.push_back({4, stepProfiles("abbb-bbb"), "steps", nullptr, profcostSumOrder});
+    t.push_back({1, stepProfiles("abb-bbbbb-bb"), "steps", nullptr, profcostSumOrder});
+    t.push_back({4, stepProfiles("abb-bbbbb-bb"), "steps", nullptr, profcostSumOrder});
+  } else if (round == misfitRound) {
+    const ArrayData i2 = doubles(2, 2, {1, 2, 3, 4}), p7 = positions(7);
+    t.push_back({1, {p7, p7, p7, scalarOf(0)}});
+    t.push_back({5, {p7, p7, p7, scalarOf(0), i2}});
+    t.push_back({1, {p7, p7, p7, scalarOf(0), matrix(testhostInt64, {2, 2}, {1, 2, 3, 4})}});
+    t.push_back(
+        {1, {p7, p7, matrix(testhostSingle, {1, 7}, {1, 2, 3, 4, 5, 6, 7}), scalarOf(0), i2}});
+    t.push_back({1,
+                 {matrix(testhostDouble, {1, 4, 2}, {1, 2, 3, 4, 5, 6, 7, 8}), p7, p7, scalarOf(0),
+                  matrix(testhostDouble, {2, 2, 2}, {1, 2, 3, 4, 5, 6, 7, 8})}});
+    t.push_back({1, join({points(r, whole, 3, 3, 9, 7), {p7, scalarOf(0), i2}})});
+    t.push_back({1, join({points(r, whole, 3, 3, 1, 52), {positions(52), scalarOf(0), i2}})});
+    t.push_back({1, {p7, rowOf({1, 2, 3, 4, 5, 6}), p7, scalarOf(0), i2}});
+    t.push_back({1, {p7, p7, rowOf({1, 2, 3}), scalarOf(0), i2}});
+    t.push_back({1, {p7, p7, p7, doubles(0, 0, {}), i2}});
+    t.push_back({1, {sparse(p7), p7, p7, scalarOf(0), i2}});
+  }
+  return round < misfitRound;
+}
+
+inline std::string profcostDescribe(const Inputs &in) {
+  const std::vector<double> at = profcostReference(in, 3)[2];
+  const std::size_t m = rowCount(in[0]);
+  std::size_t none = 0;
+  for (std::size_t q = 0; q < m; ++q) {
+    none += at[q] == 0 ? 1 : 0;
+  }
+  std::string text =
+      selfcheck::format("%zu profile%s of %zu samples", m, m == 1 ? "" : "s", columnCount(in[0]));
+  if (none > 0) {
+    text += selfcheck::format(", %zu without an edge,", none);
+  }
+  return text + " on " + selfcheck::imageText(in[4]);
 }
 
 inline const ModuleContract profcostContract = {
@@ -201,6 +486,8 @@ inline const ModuleContract profcostContract = {
                                     scalarOf(0), image2x2()};
     },
     profcostReference,
+    profcostSelfCheck,
+    profcostDescribe,
 };
 
 // Every module, in the order the programs report them.

@@ -1,7 +1,7 @@
 // The build's module list (EDGEKIT_MODULES in the top-level CMakeLists.txt,
 // handed over in the generated module_list.h) against the contract table:
 // every program that iterates the modules checks first that each module has
-// exactly one row and each row is a module.
+// exactly one row, each row is a module, and each row has self-check cases.
 #ifndef EDGEKIT_CONTRACT_REGISTRY_H
 #define EDGEKIT_CONTRACT_REGISTRY_H
 
@@ -28,6 +28,10 @@ inline std::vector<std::string> registryMismatches() {
     }
   }
   for (const ModuleContract *module : moduleContracts) {
+    if (module->selfCheck == nullptr) {
+      problems.push_back(std::string("module ") + module->name +
+                         " has no self-check cases in its contract row in contract/contracts.h");
+    }
     int listed = 0;
     for (const char *name : buildModules) {
       listed += std::string(name) == module->name ? 1 : 0;
