@@ -36,10 +36,11 @@ struct SelfCheckCase {
 
 // A module's self-check cases of one round, added to `cases`; true while it
 // has cases in a later round. The generator takes round 0 of every module in
-// the order of moduleContracts, then round 1, and so on, and the rounds of
-// one module follow one another in edgekitcheck. Rounds let the first
-// modules take turns at one random stream, `shared`, so that each case keeps
-// its inputs; a module added later draws from a stream of its own.
+// the order of moduleContracts, then round 1, and so on, and edgekitcheck
+// runs the cases in that order. Rounds let the first modules take turns at
+// one random stream, `shared`, so that each case keeps its inputs; a module
+// added later draws from a stream of its own, so that its cases change no
+// other module's.
 using SelfCheckRounds = bool (*)(int round, precision::Random &shared,
                                  std::vector<SelfCheckCase> &cases);
 
