@@ -329,12 +329,16 @@ inline const ModuleContract limitxyContract = {
 
 inline Outputs profcostReference(const std::vector<ArrayData> &in, int nlhs) {
   const int profiles = static_cast<int>(rowCount(in[0]));
-  std::vector<double> picks(profiles > 8 ? profiles : 8), positions(picks.size()),
-      strengths(picks.size());
-  const double cost = referenceEdgeCost(in[0].values.data(), in[1].values.data(), profiles,
-                                        static_cast<int>(columnCount(in[0])), in[2].values.data(),
-                                        in[3].values.data(), referenceImage(in[4]), picks.data(),
-                                        positions.data(), strengths.data());
+  // The picks only when asked for: a call for the cost alone may rate up to
+  // 2^31 - 1 profiles.
+  std::vector<double> picks(nlhs >= 2 ? (profiles > 8 ? profiles : 8) : 0);
+  std::vector<double> positions(picks.size()), strengths(picks.size());
+  const bool costAlone = picks.empty();
+  const double cost = referenceEdgeCost(
+      in[0].values.data(), in[1].values.data(), profiles, static_cast<int>(columnCount(in[0])),
+      in[2].values.data(), in[3].values.data(), referenceImage(in[4]),
+      costAlone ? nullptr : picks.data(), costAlone ? nullptr : positions.data(),
+      costAlone ? nullptr : strengths.data());
   Outputs outputs = {{cost}, picks, positions, strengths};
   outputs.resize(static_cast<std::size_t>(outputsMade(nlhs, outputs.size())));
   return outputs;

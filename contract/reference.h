@@ -109,17 +109,18 @@ inline int referencePickPosition(const double *s, int count) {
 
 // The picks and the cost of `profiles` profiles of `count` points each, point
 // j of profile q at storage position q + j * profiles of x and y. picks,
-// positions and strengths hold max(8, profiles) doubles and come back with the
-// pick of each profile, its 1-based sample position and its response (0 where
-// there is none) and 0 past the profiles; the cost is the sum, in profile
-// order, of each pick's squared deviation from ref.
+// positions and strengths, unless all null (the cost alone), hold max(8,
+// profiles) doubles and come back with the pick of each profile, its 1-based
+// sample position and its response (0 where there is none) and 0 past the
+// profiles; the cost is the sum, in profile order, of each pick's squared
+// deviation from ref.
 inline double referenceEdgeCost(const double *x, const double *y, int profiles, int count,
                                 const double *positionValues, const double *ref,
                                 const ReferenceImage &image, double *picks, double *positions,
                                 double *strengths) {
   double samples[64];
   double cost = 0.0;
-  for (int q = 0; q < 8 || q < profiles; ++q) {
+  for (int q = 0; picks != nullptr && (q < 8 || q < profiles); ++q) {
     picks[q] = 0.0;
     positions[q] = 0.0;
     strengths[q] = 0.0;
@@ -130,12 +131,13 @@ inline double referenceEdgeCost(const double *x, const double *y, int profiles, 
       samples[j] = referenceBilinear(image, x[at], y[at]);
     }
     const int position = referencePickPosition(samples, count);
-    if (position >= 0) {
-      picks[q] = positionValues[position];
+    const double pick = position >= 0 ? positionValues[position] : 0.0;
+    if (picks != nullptr && position >= 0) {
+      picks[q] = pick;
       positions[q] = position + 1;
       strengths[q] = referenceResponse(samples, position);
     }
-    const double deviation = picks[q] - ref[0];
+    const double deviation = pick - ref[0];
     cost = cost + deviation * deviation;
   }
   return cost;

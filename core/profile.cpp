@@ -60,8 +60,11 @@ double costInBlocks(std::int32_t profiles, const double *ref, double *picks, dou
   // macOS make a call to bzero, a function the modules do not link.
   static const double noSlots[maxProfiles] = {};
   double cost = 0.0;
-  for (std::int32_t first = 0; first < profiles; first += maxProfiles) {
-    const std::int32_t count = profiles - first < maxProfiles ? profiles - first : maxProfiles;
+  std::int32_t count = 0;
+  // Stepped by the block just rated, never past profiles: first + maxProfiles
+  // would overflow within the last block below 2^31.
+  for (std::int32_t first = 0; first < profiles; first += count) {
+    count = profiles - first < maxProfiles ? profiles - first : maxProfiles;
     const double *picksFrom = picks != nullptr ? picks + first : noSlots;
     const double *positionsFrom = pickPositions != nullptr ? pickPositions + first : noSlots;
     const double *strengthsFrom = strengths != nullptr ? strengths + first : noSlots;

@@ -288,8 +288,10 @@ void samplePoints(ImageView image, const double *x, const double *y, std::int32_
   }
   const bool prefetch = Isa::prefetchDistance > 0 &&
                         static_cast<std::int64_t>(rows) * cols <= Isa::prefetchImageElements;
-  for (; k + Isa::lanes <= count; k += Isa::lanes) {
-    if (prefetch && k + Isa::prefetchDistance < count) {
+  // Counts left rather than k + lanes, which overflows when count is near
+  // 2^31; k never passes count.
+  for (; count - k >= Isa::lanes; k += Isa::lanes) {
+    if (prefetch && count - k > Isa::prefetchDistance) {
       prefetchColumnsOf(data, rows, cols, x[k + Isa::prefetchDistance],
                         y[k + Isa::prefetchDistance]);
     }
@@ -327,6 +329,7 @@ template <class Isa>
 void clampPass(const double *values, double upperBound, std::int32_t count, double *clamped) {
   const typename Isa::Vec one = Isa::set1(1.0);
   const typename Isa::Vec upper = Isa::set1(upperBound);
+  // As in samplePoints, the loops test the count left, k never past count.
   std::int32_t k = 0;
   if constexpr (Isa::streamingStores) {
     if (count >= streamingStoreCount) {
@@ -335,13 +338,13 @@ void clampPass(const double *values, double upperBound, std::int32_t count, doub
       for (; k < count && reinterpret_cast<std::uintptr_t>(clamped + k) % vectorBytes != 0; ++k) {
         clamped[k] = clampCoordinate(values[k], upperBound);
       }
-      for (; k + Isa::lanes <= count; k += Isa::lanes) {
+      for (; count - k >= Isa::lanes; k += Isa::lanes) {
         Isa::stream(clamped + k, Isa::clamp(Isa::loadu(values + k), one, upper));
       }
       Isa::fence();
     }
   }
-  for (; k + Isa::lanes <= count; k += Isa::lanes) {
+  for (; count - k >= Isa::lanes; k += Isa::lanes) {
     Isa::storeu(clamped + k, Isa::clamp(Isa::loadu(values + k), one, upper));
   }
   for (; k < count; ++k) {

@@ -60,6 +60,11 @@ constexpr std::uint64_t positionLimit = INT32_MAX;
 // storage, and only when their counts are beyond the positions' limit, so that
 // a module must refuse them without reading.
 constexpr std::uint64_t allocationLimit = 1 << 14;
+// The most profiles a profcost call is made with. Here a block of 8 takes
+// about 400 ns (ASan checks the blocks' working storage on the stack), so the
+// 2^31 - 1 profiles of an M x 0 X take some 100 s, far past the fuzzing
+// timeout; the kernel and module tests make that call.
+constexpr std::uint64_t profileLimit = std::uint64_t(1) << 22;
 
 struct InputArray {
   ArrayData data;  // what was made, values as the class stores them
@@ -71,10 +76,12 @@ struct InputArray {
 
 // Rows or columns: small counts, the profile limits and either side of them,
 // the profiles' blocks of 8 either side of a boundary, a whole contour's 200,
-// and counts beyond 32-bit positions.
+// counts of profiles either side of a block boundary far on, and counts at and
+// beyond 32-bit positions.
 std::uint64_t fuzzExtent(FuzzedDataProvider &input) {
-  static const std::uint64_t large[] = {positionLimit, positionLimit + 1, UINT32_MAX,
-                                        std::uint64_t(1) << 32, std::uint64_t(1) << 33};
+  static const std::uint64_t large[] = {
+      (1 << 20) + 1, profileLimit - 1,       positionLimit,         positionLimit + 1,
+      UINT32_MAX,    std::uint64_t(1) << 32, std::uint64_t(1) << 33};
   switch (input.ConsumeIntegralInRange(0, 15)) {
     case 10:
       return input.PickValueInArray({6, 7, 8, 9, 16, 17, 50, 51, 52, 200});
@@ -187,10 +194,12 @@ void requireOutputShape(const ModuleContract &module, std::size_t o,
   }
 }
 
-// Whether an output the module can give has more than `limit` elements.
-bool outputsBeyond(const ModuleContract &module, const std::vector<ArrayData> &in,
+// Whether an output the call gives, max(nlhs, 1) of them (the host always
+// has the first slot), has more than `limit` elements.
+bool outputsBeyond(const ModuleContract &module, int nlhs, const std::vector<ArrayData> &in,
                    std::uint64_t limit) {
-  for (std::size_t o = 0; o < module.outputs.size(); ++o) {
+  const std::size_t given = nlhs > 1 ? static_cast<std::size_t>(nlhs) : 1;
+  for (std::size_t o = 0; o < module.outputs.size() && o < given; ++o) {
     const std::uint64_t elements =
         std::uint64_t(harness::outputRows(module, o, in)) * harness::outputColumns(module, o, in);
     if (elements > limit) {
@@ -317,11 +326,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   for (const InputArray &in : inputs) {
     data.push_back(in.data);
   }
-  // A valid call whose outputs would be too large to allocate here (profcost
-  // on an M x 0 X of 2^31 - 1 rows: PICKS of M rows, and M profiles to rate)
-  // is not made: the work and the memory are the caller's, as asked for.
+  // A valid call with an output too large to allocate here (profcost on an
+  // M x 0 X asking for PICKS of M rows) is not made: the memory is the
+  // caller's, as asked for. With the cost alone it is, up to profileLimit
+  // profiles.
+  const bool tooManyProfiles = std::strcmp(module.name, "profcost") == 0 && !data.empty() &&
+                               harness::rowCount(data[0]) > profileLimit;
   if (harness::expectedReasons(module, nlhs, data).empty() &&
-      outputsBeyond(module, data, allocationLimit)) {
+      (outputsBeyond(module, nlhs, data, allocationLimit) || tooManyProfiles)) {
     for (const InputArray &in : inputs) {
       if (in.owned) {
         testhostDestroy(in.array);

@@ -1,6 +1,7 @@
 // The profile kernels, profileEdgeCost on every instruction-set path this
 // processor runs, within their limits (any number of profiles, here up to
-// several blocks of maxProfiles, of at most 51 samples) on any image, points,
+// three blocks of maxProfiles and a part, or up to 129 blocks either side of a
+// block boundary, of at most 51 samples) on any image, points,
 // P and R, with every array exactly sized: Y of M * N, P of N - 3 (none below
 // 7 samples), R of 1 (none without a profile). Checks each response against
 // the five-tap formula, each pick against the first strict maximum above 0
@@ -62,8 +63,13 @@ void requirePick(const double *samples, int count, const double *positionValues,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size) {
   FuzzedDataProvider input(bytes, size);
-  // Up to three blocks and a part, so that every block boundary is crossed.
-  const int profiles = input.ConsumeIntegralInRange(0, 3 * maxProfiles + 1);
+  // Up to three blocks and a part, so that every block boundary is crossed,
+  // and now and then one further on: a last block one short, whole or of one.
+  int profiles = input.ConsumeIntegralInRange(0, 3 * maxProfiles + 1);
+  if (input.ConsumeIntegralInRange(0, 15) == 0) {
+    profiles =
+        maxProfiles * input.ConsumeIntegralInRange(4, 128) + input.ConsumeIntegralInRange(-1, 1);
+  }
   const int count = input.ConsumeIntegralInRange(0, maxProfileSamples);
   const std::int32_t rows = input.ConsumeIntegralInRange(0, 8);
   const std::int32_t cols = input.ConsumeIntegralInRange(0, 8);

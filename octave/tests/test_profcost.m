@@ -101,6 +101,11 @@
 %!   assert (picks, zeros (8, 1));
 %! end
 
+## The most profiles X can hold, 2^31 - 1 of no point, for the cost alone
+## (some seconds): each adds R(1)^2, and every partial sum is exact.
+%!test
+%! assert (profcost (zeros (2^31 - 1, 0), [], [], 1.5, 1), (2^31 - 1) * 2.25);
+
 ## X, Y, P and the image must be matrices: more than two dimensions are
 ## refused, naming the input and its size.
 %!error <X \(input 1\) is 3 x 4 x 5> profcost (ones (3, 4, 5), ones (3, 20), 1:20, 0, magic (4))

@@ -86,8 +86,12 @@ while read -r _ point _; do
   case $point in "$arm"/*) umount -l "$point" ;; esac
 done </proc/mounts
 
+# What the package's users have: the Octave road's list (Octave, its MEX
+# headers, make, gnuplot for the examples' pictures), and the compiler. A
+# kept root is made anew when the list has changed.
+packages="$(sed -e 's/#.*//' "$root/scripts/packages/octave.txt" | xargs) g++"
 ready=$work/root-ready
-if [ ! -e "$ready" ]; then
+if [ "$(cat "$ready" 2>/dev/null)" != "$packages" ]; then
   rm -rf --one-file-system "$arm"
   started=$SECONDS
   debootstrap --arch=arm64 --variant=minbase bookworm "$arm" "$mirror" >"$work/debootstrap.log" 2>&1 ||
@@ -97,10 +101,11 @@ if [ ! -e "$ready" ]; then
   bind /proc
   bind /dev
   started=$SECONDS
-  in_root apt-get install -y -q --no-install-recommends octave liboctave-dev g++ make \
+  # shellcheck disable=SC2086 # the list splits into package names
+  in_root apt-get install -y -q --no-install-recommends $packages \
     >"$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; exit 1; }
   echo "octave-arm64: the Octave install took $((SECONDS - started)) s"
-  touch "$ready"
+  echo "$packages" >"$ready"
 else
   bind /proc
   bind /dev

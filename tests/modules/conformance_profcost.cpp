@@ -123,6 +123,23 @@ void profcostWithoutPicks() {
   }
 }
 
+// The most profiles X can hold, 2^31 - 1 of no sample, for the cost alone:
+// each adds ref^2, exact in every partial sum, and the last block of profiles
+// ends at the largest 32-bit count.
+void profcostMostProfiles() {
+  const size_t m = INT32_MAX;
+  const double ref = 1.5;
+  const std::vector<const mxArray *> in = {matrix(m, 0, {}), empty(), empty(), scalar(ref),
+                                           scalar(1)};
+  Call call = invoke(entryOf(profcostContract), 1, in);
+  CHECK(!call.raised && call.outputs.size() == 1);
+  if (!call.raised) {
+    CHECK(sameBits(values(call.outputs[0]), {static_cast<double>(m) * (ref * ref)}));
+  }
+  release(call);
+  release(in);
+}
+
 // Inputs of m profiles of n points across an image of steps, with points
 // between pixels and outside the image, every seventh profile flat (outside
 // the image, so no pick), and P of n - 3 values, some of them 0.
@@ -264,6 +281,7 @@ const HandCases cases = {
     {"profcost: no profile or too short to search", profcostWithoutPicks},
     {"profcost: STRENGTH is the response at each pick", profcostStrengths},
     {"profcost: any number of profiles, as groups of 8", profcostManyProfiles},
+    {"profcost: 2^31 - 1 profiles, the cost alone", profcostMostProfiles},
 };
 
 }  // namespace
