@@ -236,7 +236,7 @@ inline bool bisampleSelfCheck(int round, precision::Random &r, std::vector<SelfC
 }
 
 inline std::string bisampleDescribe(const Inputs &in) {
-  return selfcheck::format("%zu points on ", elementCount(in[0])) + selfcheck::imageText(in[2]);
+  return selfcheck::countText(elementCount(in[0])) + " points on " + selfcheck::imageText(in[2]);
 }
 
 inline const ModuleContract bisampleContract = {
@@ -299,7 +299,7 @@ inline bool limitxySelfCheck(int round, precision::Random &r, std::vector<SelfCh
 }
 
 inline std::string limitxyDescribe(const Inputs &in) {
-  std::string text = selfcheck::format("%zu points", elementCount(in[0]));
+  std::string text = selfcheck::countText(elementCount(in[0])) + " points";
   if (elementCount(in[2]) > 0 && elementCount(in[3]) > 0) {
     text += " into W = " + selfcheck::numberText(in[2].values[0]) +
             " and H = " + selfcheck::numberText(in[3].values[0]);
@@ -456,10 +456,10 @@ inline std::string profcostDescribe(const Inputs &in) {
   for (std::size_t q = 0; q < m; ++q) {
     none += at[q] == 0 ? 1 : 0;
   }
-  std::string text =
-      selfcheck::format("%zu profile%s of %zu samples", m, m == 1 ? "" : "s", columnCount(in[0]));
+  std::string text = selfcheck::countText(m) + (m == 1 ? " profile of " : " profiles of ") +
+                     selfcheck::countText(columnCount(in[0])) + " samples";
   if (none > 0) {
-    text += selfcheck::format(", %zu without an edge,", none);
+    text += ", " + selfcheck::countText(none) + " without an edge,";
   }
   return text + " on " + selfcheck::imageText(in[4]);
 }

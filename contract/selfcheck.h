@@ -6,7 +6,6 @@
 #define EDGEKIT_CONTRACT_SELFCHECK_H
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -203,26 +202,20 @@ inline Inputs stepProfiles(const std::string &kinds) {
 
 // --- descriptions ---------------------------------------------------------------
 
-inline std::string format(const char *pattern, ...) __attribute__((format(printf, 1, 2)));
-inline std::string format(const char *pattern, ...) {
-  char text[200];
-  va_list args;
-  va_start(args, pattern);
-  std::vsnprintf(text, sizeof text, pattern, args);
-  va_end(args);
-  return text;
-}
+// Counts and numbers as text, without printf's %zu, which the Windows
+// runtimes of older toolchains do not know.
+inline std::string countText(std::size_t count) { return std::to_string(count); }
 
 // NaN, Inf and -Inf as MATLAB prints them, other values in %g.
 inline std::string numberText(double value) {
-  return std::isnan(value)   ? "NaN"
-         : std::isinf(value) ? (value > 0 ? "Inf" : "-Inf")
-                             : format("%g", value);
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return std::isnan(value) ? "NaN" : std::isinf(value) ? (value > 0 ? "Inf" : "-Inf") : text;
 }
 
 inline std::string imageText(const ArrayData &image) {
-  return format("a %zu x %zu %s image", harness::rowCount(image), harness::columnCount(image),
-                testhostClassName(image.cls));
+  return "a " + countText(harness::rowCount(image)) + " x " +
+         countText(harness::columnCount(image)) + " " + testhostClassName(image.cls) + " image";
 }
 
 }  // namespace selfcheck
