@@ -63,10 +63,16 @@ endif()
 
 # --- Tools --------------------------------------------------------------------
 
-find_program(EDGEKIT_MINGW32_CXX NAMES i686-w64-mingw32-g++ i686-w64-mingw32-g++-win32)
-find_program(EDGEKIT_MINGW32_OBJDUMP i686-w64-mingw32-objdump)
-find_program(EDGEKIT_MINGW64_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
-find_program(EDGEKIT_MINGW64_OBJDUMP x86_64-w64-mingw32-objdump)
+# Each Windows and Linux row's compiler and objdump by its triple
+# (EDGEKIT_<name>_CXX, EDGEKIT_<name>_OBJDUMP); the macOS rows share clang
+# and LLVM's tools.
+foreach(name ${EDGEKIT_PLATFORMS})
+  set(triple ${EDGEKIT_${name}_TRIPLE})
+  if(triple AND NOT EDGEKIT_${name}_SYSTEM STREQUAL "Darwin")
+    find_program(EDGEKIT_${name}_CXX NAMES ${triple}-g++-posix ${triple}-g++ ${triple}-g++-win32)
+    find_program(EDGEKIT_${name}_OBJDUMP ${triple}-objdump)
+  endif()
+endforeach()
 find_program(EDGEKIT_WINE wine)
 # Debian keeps the 64-bit loader beside the 32-bit one, which hands 64-bit
 # programs to it; other systems put wine64 on the path.
@@ -80,8 +86,6 @@ find_program(EDGEKIT_LLVM_OTOOL NAMES llvm-otool llvm-otool-14 llvm-otool-15 llv
 find_program(EDGEKIT_LLVM_NM NAMES llvm-nm llvm-nm-14 llvm-nm-15 llvm-nm-16)
 find_program(EDGEKIT_LLVM_OBJDUMP NAMES llvm-objdump llvm-objdump-14 llvm-objdump-15
              llvm-objdump-16)
-find_program(EDGEKIT_AARCH64_CXX aarch64-linux-gnu-g++)
-find_program(EDGEKIT_AARCH64_OBJDUMP aarch64-linux-gnu-objdump)
 find_program(EDGEKIT_READELF readelf)
 find_program(EDGEKIT_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
 # GoogleTest's sources, which Debian's libgtest-dev ships in src/googletest
@@ -118,9 +122,9 @@ endif()
 if(EDGEKIT_WINE AND EDGEKIT_WINE64)
   set(runner_wine64 ${wine_run})
 endif()
-if(EDGEKIT_AARCH64_CXX AND EDGEKIT_QEMU_AARCH64)
-  get_filename_component(aarch64_bin_dir ${EDGEKIT_AARCH64_CXX} DIRECTORY)
-  get_filename_component(aarch64_root ${aarch64_bin_dir}/../aarch64-linux-gnu ABSOLUTE)
+if(EDGEKIT_aarch64_CXX AND EDGEKIT_QEMU_AARCH64)
+  get_filename_component(aarch64_bin_dir ${EDGEKIT_aarch64_CXX} DIRECTORY)
+  get_filename_component(aarch64_root ${aarch64_bin_dir}/../${EDGEKIT_aarch64_TRIPLE} ABSOLUTE)
   set(runner_qemu-aarch64 ${EDGEKIT_QEMU_AARCH64} -L ${aarch64_root})
 endif()
 
@@ -217,9 +221,10 @@ function(edgekit_cross_build name)
   add_test(NAME ${name}_binaries
            COMMAND ${arg_CHECK} ${dir}/modules ${suffix} ${EDGEKIT_MODULES})
   if(EDGEKIT_${name}_ARCHIVE)
+    edgekit_archive_name(archive_name ${EDGEKIT_${name}_ARCHIVE})
     add_test(NAME ${name}_archive
              COMMAND ${binary_checks}/check-archive.sh ${CMAKE_COMMAND}
-                     ${dir}/packages/edgekit-${PROJECT_VERSION}-${EDGEKIT_${name}_ARCHIVE}
+                     ${dir}/packages/${archive_name}
                      ${dir}/modules ${suffix} ${EDGEKIT_MODULES})
   endif()
   if(NOT runner)
@@ -293,61 +298,74 @@ endfunction()
 
 # --- The targets --------------------------------------------------------------
 
-set(windows_defs ${PROJECT_SOURCE_DIR}/host/windows)
-set(mingw_packages "g++-mingw-w64-i686 and g++-mingw-w64-x86-64")
-
-# 32-bit Windows: x87 arithmetic, run at both precisions a host may set.
-edgekit_cross_build(win32
-  NEEDS EDGEKIT_MINGW32_CXX EDGEKIT_MINGW32_OBJDUMP PACKAGES ${mingw_packages}
-  CHECK ${binary_checks}/check-windows.sh ${EDGEKIT_MINGW32_OBJDUMP} ${EDGEKIT_win32_PROCESSOR}
-        ${windows_defs})
-
-# 64-bit Windows: the vector kernels, chosen by the processor.
-edgekit_cross_build(win64
-  NEEDS EDGEKIT_MINGW64_CXX EDGEKIT_MINGW64_OBJDUMP PACKAGES ${mingw_packages}
-  CHECK ${binary_checks}/check-windows.sh ${EDGEKIT_MINGW64_OBJDUMP} ${EDGEKIT_win64_PROCESSOR}
-        ${windows_defs})
-
-# macOS, Intel and Apple silicon: checked, not run.
-foreach(mac maci64 maca64)
-  edgekit_cross_build(${mac}
-    NEEDS EDGEKIT_CLANGXX EDGEKIT_LD64_LLD EDGEKIT_LLVM_OTOOL EDGEKIT_LLVM_NM EDGEKIT_LLVM_OBJDUMP
-    PACKAGES "clang, lld and llvm"
-    CHECK ${binary_checks}/check-macos.sh ${EDGEKIT_LLVM_OTOOL} ${EDGEKIT_LLVM_NM}
-          ${EDGEKIT_LLVM_OBJDUMP} ${EDGEKIT_${mac}_PROCESSOR} ${EDGEKIT_${mac}_MIN_OS})
+# The packages a row names are the ones the install scripts install.
+set(cross_package_list ${PROJECT_SOURCE_DIR}/scripts/packages/cross.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${cross_package_list})
+file(STRINGS ${cross_package_list} cross_packages REGEX "^[^#]")
+foreach(name ${EDGEKIT_PLATFORMS})
+  foreach(package ${EDGEKIT_${name}_PACKAGES})
+    if(NOT package IN_LIST cross_packages)
+      message(FATAL_ERROR "cmake/Platforms.cmake: the ${name} row names the package ${package}, "
+                          "which scripts/packages/cross.txt does not list")
+    endif()
+  endforeach()
 endforeach()
 
-# 64-bit Arm Linux under qemu-user: the plain kernels on an Arm processor's
-# arithmetic, as on Apple silicon.
-edgekit_cross_build(aarch64
-  NEEDS EDGEKIT_AARCH64_CXX EDGEKIT_AARCH64_OBJDUMP EDGEKIT_READELF
-  PACKAGES "g++-aarch64-linux-gnu"
-  CHECK ${binary_checks}/check-linux.sh ${EDGEKIT_READELF} ${EDGEKIT_AARCH64_OBJDUMP}
-        ${EDGEKIT_aarch64_PROCESSOR})
+# Every row with a toolchain file, checked by its system's binary check.
+foreach(name ${EDGEKIT_PLATFORMS})
+  if(NOT EDGEKIT_${name}_TOOLCHAIN)
+    continue()
+  endif()
+  set(system ${EDGEKIT_${name}_SYSTEM})
+  set(processor ${EDGEKIT_${name}_PROCESSOR})
+  if(system STREQUAL "Windows")
+    set(needs EDGEKIT_${name}_CXX EDGEKIT_${name}_OBJDUMP)
+    set(check check-windows.sh ${EDGEKIT_${name}_OBJDUMP} ${processor} ${EDGEKIT_HOST_DEFINITIONS})
+  elseif(system STREQUAL "Darwin")
+    set(needs EDGEKIT_CLANGXX EDGEKIT_LD64_LLD EDGEKIT_LLVM_OTOOL EDGEKIT_LLVM_NM
+              EDGEKIT_LLVM_OBJDUMP)
+    set(check check-macos.sh ${EDGEKIT_LLVM_OTOOL} ${EDGEKIT_LLVM_NM} ${EDGEKIT_LLVM_OBJDUMP}
+              ${processor} ${EDGEKIT_${name}_MIN_OS})
+  else()
+    set(needs EDGEKIT_${name}_CXX EDGEKIT_${name}_OBJDUMP EDGEKIT_READELF)
+    set(check check-linux.sh ${EDGEKIT_READELF} ${EDGEKIT_${name}_OBJDUMP} ${processor})
+  endif()
+  list(JOIN EDGEKIT_${name}_PACKAGES ", " packages)
+  edgekit_cross_build(${name} NEEDS ${needs} PACKAGES "packages ${packages}"
+                      CHECK ${binary_checks}/${check})
+endforeach()
 
-# The Octave package built as Octave on macOS and on 64-bit Windows would
-# build it, with these toolchains standing in for their mkoctfile
+# The Octave package built as Octave would build it on each row with
+# PACKAGE_TEST, with that row's cross tools standing in for its mkoctfile
 # (octave/tests/platforms/): every flag the package passes has to be one the
 # platform's compiler and linker take.
 if(BUILD_TESTING AND EDGEKIT_OCTAVE_PACKAGE)
-  set(package_platforms "")
-  if(EDGEKIT_CLANGXX AND EDGEKIT_LD64_LLD AND EDGEKIT_LLVM_OBJDUMP)
-    list(APPEND package_platforms macos-arm64 macos-x86_64)
-  endif()
-  if(EDGEKIT_MINGW64_CXX AND EDGEKIT_MINGW64_OBJDUMP)
-    list(APPEND package_platforms windows-x86_64)
-  endif()
-  foreach(platform ${package_platforms})
-    if(platform MATCHES "^macos")
-      set(objdump ${EDGEKIT_LLVM_OBJDUMP})
-    else()
-      set(objdump ${EDGEKIT_MINGW64_OBJDUMP})
+  foreach(name ${EDGEKIT_PLATFORMS})
+    if(NOT EDGEKIT_${name}_PACKAGE_TEST)
+      continue()
     endif()
-    string(REPLACE "-" "_" name ${platform})
+    if(EDGEKIT_${name}_SYSTEM STREQUAL "Darwin")
+      set(objdump ${EDGEKIT_LLVM_OBJDUMP})
+      set(tools EDGEKIT_CLANGXX EDGEKIT_LD64_LLD EDGEKIT_LLVM_OBJDUMP)
+    else()
+      set(objdump ${EDGEKIT_${name}_OBJDUMP})
+      set(tools EDGEKIT_${name}_CXX EDGEKIT_${name}_OBJDUMP)
+    endif()
+    set(found TRUE)
+    foreach(tool ${tools})
+      if(NOT ${tool})
+        set(found FALSE)
+      endif()
+    endforeach()
+    if(NOT found)
+      continue()
+    endif()
     add_test(NAME octave_package_${name}
-             COMMAND ${PROJECT_SOURCE_DIR}/octave/tests/platforms/build-package.sh ${platform}
-                     ${EDGEKIT_OCTAVE_PACKAGE} ${cross_dir}/octave-package/${platform} ${objdump}
+             COMMAND ${PROJECT_SOURCE_DIR}/octave/tests/platforms/build-package.sh ${name}
+                     ${EDGEKIT_OCTAVE_PACKAGE} ${cross_dir}/octave-package/${name} ${objdump}
                      ${EDGEKIT_MODULES})
-    set_tests_properties(octave_package_${name} PROPERTIES LABELS octave TIMEOUT 300)
+    # The stand-in mkoctfile reads the row from the environment.
+    set_tests_properties(octave_package_${name} PROPERTIES LABELS octave TIMEOUT 300
+      ENVIRONMENT "EDGEKIT_HOST_DEFINITIONS=${EDGEKIT_HOST_DEFINITIONS};EDGEKIT_PLATFORM_SYSTEM=${EDGEKIT_${name}_SYSTEM};EDGEKIT_PLATFORM_PROCESSOR=${EDGEKIT_${name}_PROCESSOR};EDGEKIT_PLATFORM_TRIPLE=${EDGEKIT_${name}_TRIPLE};EDGEKIT_PLATFORM_MIN_OS=${EDGEKIT_${name}_MIN_OS};EDGEKIT_PLATFORM_OCTAVE_HOST=${EDGEKIT_${name}_OCTAVE_HOST}")
   endforeach()
 endif()

@@ -1,4 +1,4 @@
-# 64-bit Arm Linux, cross-built with Debian's aarch64-linux-gnu toolchain and
+# 64-bit Arm Linux, cross-built with Debian's GNU toolchain for it and
 # run here under user-mode emulation: the kernels' plain path, as on Apple
 # silicon, proved on the arithmetic of an arm64 processor. No archive: the
 # build exists to run the kernel tests and the modules (the aarch64 row of
@@ -6,7 +6,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/Platforms.cmake)
 edgekit_toolchain_platform(aarch64)
 
-set(EDGEKIT_GNU_PREFIX aarch64-linux-gnu CACHE STRING "Prefix of the cross tools")
+set(EDGEKIT_GNU_PREFIX ${EDGEKIT_TRIPLE} CACHE STRING "Prefix of the cross tools")
 find_program(CMAKE_C_COMPILER NAMES ${EDGEKIT_GNU_PREFIX}-gcc REQUIRED)
 find_program(CMAKE_CXX_COMPILER NAMES ${EDGEKIT_GNU_PREFIX}-g++ REQUIRED)
 

@@ -8,7 +8,7 @@ set(CMAKE_OSX_DEPLOYMENT_TARGET ${EDGEKIT_MACOS_MIN_VERSION} CACHE STRING "")
 # No SDK: keep CMake from asking xcrun for one.
 set(CMAKE_OSX_SYSROOT "" CACHE PATH "")
 
-set(triple ${CMAKE_SYSTEM_PROCESSOR}-apple-macos${EDGEKIT_MACOS_MIN_VERSION})
+set(triple ${EDGEKIT_TRIPLE}${EDGEKIT_MACOS_MIN_VERSION})
 find_program(CMAKE_C_COMPILER NAMES clang clang-14 clang-15 clang-16)
 find_program(CMAKE_CXX_COMPILER NAMES clang++ clang++-14 clang++-15 clang++-16)
 set(CMAKE_C_COMPILER_TARGET ${triple})

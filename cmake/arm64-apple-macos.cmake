@@ -1,4 +1,4 @@
-# Apple silicon macOS: .mexmaca64 bundles, plain kernels: the maca64 row of
+# Apple silicon macOS: bundles, plain kernels: the maca64 row of
 # cmake/Platforms.cmake. The system loads arm64 code only with a code signature;
 # ld64.lld signs arm64 images ad hoc as it links them, and the binary check
 # (tests/binaries/check-macos.sh) verifies the signature. clang contracts

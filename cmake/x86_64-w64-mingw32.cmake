@@ -1,10 +1,10 @@
-# 64-bit Windows, cross-built with the mingw-w64 x86-64 toolchain: .mexw64 DLLs
+# 64-bit Windows, cross-built with the mingw-w64 x86-64 toolchain: DLLs
 # with the SSE2, AVX2 and AVX-512 kernels and the processor-feature dispatch
 # (the win64 row of cmake/Platforms.cmake, which holds its assembler option
 # too, for native builds as well).
 include(${CMAKE_CURRENT_LIST_DIR}/Platforms.cmake)
 edgekit_toolchain_platform(win64)
-set(EDGEKIT_MINGW_PREFIX x86_64-w64-mingw32 CACHE STRING "Prefix of the mingw-w64 tools")
+set(EDGEKIT_MINGW_PREFIX ${EDGEKIT_TRIPLE} CACHE STRING "Prefix of the mingw-w64 tools")
 # Posix threads, as MSYS2's compilers have them: GoogleTest, built for the
 # kernel tests under Wine, needs std::mutex, which the win32 thread model of
 # GCC 12 lacks. The modules link the thread library statically like the rest

@@ -55,14 +55,36 @@ double sampleBilinear(MatrixView image, double x, double y) {
   return sampleAt(image.rows, image.cols, image.data, x, y);
 }
 
+template <class Element>
+void samplePointsPlain(const Element *data, std::int32_t rows, std::int32_t cols, const double *x,
+                       const double *y, std::int32_t count, double *samples) {
+  for (std::int32_t k = 0; k < count; ++k) {
+    samples[k] = sampleAt(rows, cols, data, x[k], y[k]);
+  }
+}
+
+// Every class's, for the vector paths, which call them on the points around
+// their vector steps.
+#define EDGEKIT_SAMPLE_POINTS_PLAIN(Element)                                             \
+  template void samplePointsPlain<Element>(const Element *, std::int32_t, std::int32_t,  \
+                                           const double *, const double *, std::int32_t, \
+                                           double *);
+EDGEKIT_SAMPLE_POINTS_PLAIN(double)
+EDGEKIT_SAMPLE_POINTS_PLAIN(float)
+EDGEKIT_SAMPLE_POINTS_PLAIN(std::uint8_t)
+EDGEKIT_SAMPLE_POINTS_PLAIN(std::int8_t)
+EDGEKIT_SAMPLE_POINTS_PLAIN(std::uint16_t)
+EDGEKIT_SAMPLE_POINTS_PLAIN(std::int16_t)
+EDGEKIT_SAMPLE_POINTS_PLAIN(std::uint32_t)
+EDGEKIT_SAMPLE_POINTS_PLAIN(std::int32_t)
+#undef EDGEKIT_SAMPLE_POINTS_PLAIN
+
 void sampleBilinearPointsPlain(ImageView image, const double *x, const double *y,
                                std::int32_t count, double *samples) {
   withElementType(image.elements, [&](auto zero) {
     using Element = decltype(zero);
-    const Element *data = static_cast<const Element *>(image.data);
-    for (std::int32_t k = 0; k < count; ++k) {
-      samples[k] = sampleAt(image.rows, image.cols, data, x[k], y[k]);
-    }
+    samplePointsPlain(static_cast<const Element *>(image.data), image.rows, image.cols, x, y, count,
+                      samples);
   });
 }
 

@@ -43,6 +43,11 @@ inline void withElementType(ImageClass elements, Visit visit) {
 
 void sampleBilinearPointsPlain(ImageView image, const double *x, const double *y,
                                std::int32_t count, double *samples);
+// The same on an image whose class the caller has already dispatched on:
+// data holds rows x cols elements of that class (none when it is empty).
+template <class Element>
+void samplePointsPlain(const Element *data, std::int32_t rows, std::int32_t cols, const double *x,
+                       const double *y, std::int32_t count, double *samples);
 void clampCoordinateArraysPlain(MatrixView x, const double *y, double upperX, double upperY,
                                 double *clampedX, double *clampedY);
 

@@ -268,7 +268,7 @@ void samplePoints(ImageView image, const double *x, const double *y, std::int32_
   const Element *data = static_cast<const Element *>(image.data);
   // An empty image has no neighbour for any point (and no element 0).
   if (rows <= 0 || cols <= 0) {
-    sampleBilinearPointsPlain(image, x, y, count, samples);
+    samplePointsPlain(data, rows, cols, x, y, count, samples);
     return;
   }
   const SamplingConstants<Isa> c = {Isa::set1(0.0),
@@ -284,7 +284,7 @@ void samplePoints(ImageView image, const double *x, const double *y, std::int32_
   std::int32_t k = misaligned == 0 ? 0 : Isa::lanes - misaligned;
   k = k < count ? k : count;
   if (k > 0) {
-    sampleBilinearPointsPlain(image, x, y, k, samples);
+    samplePointsPlain(data, rows, cols, x, y, k, samples);
   }
   const bool prefetch = Isa::prefetchDistance > 0 &&
                         static_cast<std::int64_t>(rows) * cols <= Isa::prefetchImageElements;
@@ -298,25 +298,34 @@ void samplePoints(ImageView image, const double *x, const double *y, std::int32_
     Isa::storeu(samples + k, sampleLanes(data, c, Isa::loadu(x + k), Isa::loadu(y + k)));
   }
   if (k < count) {
-    sampleBilinearPointsPlain(image, x + k, y + k, count - k, samples + k);
+    samplePointsPlain(data, rows, cols, x + k, y + k, count - k, samples + k);
   }
 }
 
-// sampleBilinearPoints: images of doubles, singles and uint8 (the classes
-// images mostly come in) on the lanes, the other classes on the plain rule.
+// The classes images mostly come in, sampled on the lanes.
+template <class Element>
+constexpr bool onLanes = false;
+template <>
+constexpr bool onLanes<double> = true;
+template <>
+constexpr bool onLanes<float> = true;
+template <>
+constexpr bool onLanes<std::uint8_t> = true;
+
+// sampleBilinearPoints: images of the onLanes classes on the lanes, the other
+// classes on the plain rule; the class is dispatched on once, here.
 template <class Isa>
 void sampleImagePoints(ImageView image, const double *x, const double *y, std::int32_t count,
                        double *samples) {
-  switch (image.elements) {
-    case imageDouble:
-      return samplePoints<Isa, double>(image, x, y, count, samples);
-    case imageSingle:
-      return samplePoints<Isa, float>(image, x, y, count, samples);
-    case imageUint8:
-      return samplePoints<Isa, std::uint8_t>(image, x, y, count, samples);
-    default:
-      return sampleBilinearPointsPlain(image, x, y, count, samples);
-  }
+  withElementType(image.elements, [&](auto zero) {
+    using Element = decltype(zero);
+    if constexpr (onLanes<Element>) {
+      samplePoints<Isa, Element>(image, x, y, count, samples);
+    } else {
+      samplePointsPlain(static_cast<const Element *>(image.data), image.rows, image.cols, x, y,
+                        count, samples);
+    }
+  });
 }
 
 // Arrays of at least this many doubles are written with streaming stores,

@@ -94,6 +94,14 @@ default_targets "$build"
 [ "$parallel" -gt 0 ] || parallel=${#targets[@]}
 cmake --build "$build" --parallel --target "${targets[@]}"
 
+# The budget each target gets: its seconds, and the share of a core each of
+# its processes has while the others run beside it.
+cores=$(nproc)
+at_once=$((parallel < ${#targets[@]} ? parallel : ${#targets[@]}))
+share=$(awk -v c="$cores" -v n="$((at_once * jobs))" 'BEGIN { s = c / n; printf "%.2g", s < 1 ? s : 1 }')
+echo "fuzzing ${#targets[@]} targets, $at_once at a time on $cores cores: each for $seconds s," \
+  "$jobs process(es) on about $share of a core each"
+
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if command -v llvm-symbolizer >/dev/null; then
@@ -121,9 +129,10 @@ run_target() {
 # The figures of a finished run: executions, time, coverage.
 summarize() {
   local target=$1 log="$build/logs/$1.log"
-  local last
+  local last done
   last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
-  echo "$target: ${last:-no progress line}"
+  done=$(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1 || true)
+  echo "$target: ${done:+${done#Done }s; }${last:-no progress line}"
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" |
     sed 's/^/    /' || true
 }

@@ -1,8 +1,8 @@
 /* The host interface the gateways are written against: the handful of array
- * and error functions of the MATLAB MEX binary interface that they use,
- * declared under the host's exported names. Written for this toolkit; a build
- * for GNU Octave uses Octave's own mex.h instead, so gateways keep to what
- * both declare. */
+ * and error functions of the MATLAB MEX binary interface that they use
+ * (mex_functions.h), declared under the host's exported names. Written for
+ * this toolkit; a build for GNU Octave uses Octave's own mex.h instead, so
+ * gateways keep to what both declare. */
 #ifndef EDGEKIT_HOST_MEX_H
 #define EDGEKIT_HOST_MEX_H
 
@@ -43,42 +43,26 @@ typedef enum {
   mxFUNCTION_CLASS
 } mxClassID;
 
-/* Dimensions in the host's 32-bit-size binding, as mxCreateDoubleMatrix_700. */
+/* Dimensions in the host's 32-bit-size binding (the _700 functions). */
 typedef int mwSize;
 
-/* Queries. Counts come back at the host's full width; gateways check that
- * they fit the 32-bit signed positions before narrowing. */
-size_t mxGetM(const mxArray *array);
-size_t mxGetN(const mxArray *array);
-size_t mxGetNumberOfElements(const mxArray *array);
-bool mxIsDouble(const mxArray *array);
-bool mxIsSparse(const mxArray *array);
-const char *mxGetClassName(const mxArray *array);
-mxClassID mxGetClassID(const mxArray *array);
-/* The number of dimensions (2 or more) and each of them, first to last. */
-mwSize mxGetNumberOfDimensions_700(const mxArray *array);
-const mwSize *mxGetDimensions_700(const mxArray *array);
-#define mxGetNumberOfDimensions mxGetNumberOfDimensions_700
-#define mxGetDimensions mxGetDimensions_700
-
-/* The real part, column-major: as doubles, or as the array's own class. */
-double *mxGetPr(const mxArray *array);
-void *mxGetData(const mxArray *array);
-
-/* A new, zero-filled m x n double matrix, owned by the host once it is stored
- * in an output slot. The 32-bit-size binding of the host. */
-mxArray *mxCreateDoubleMatrix_700(int m, int n, mxComplexity flag);
-#define mxCreateDoubleMatrix mxCreateDoubleMatrix_700
-/* Gives an array new dimensions with the same element count; 0 on success. */
-int mxSetDimensions_700(mxArray *array, const mwSize *dimensions, mwSize count);
-#define mxSetDimensions mxSetDimensions_700
-
-/* Raises an error in the host: does not return to the gateway. */
-void mexErrMsgIdAndTxt(const char *identifier, const char *format, ...)
 #if defined(__GNUC__)
-    __attribute__((noreturn, format(printf, 2, 3)))
+#define EDGEKIT_HOST_NORETURN_PRINTF(format_index, first_index) \
+  __attribute__((noreturn, format(printf, format_index, first_index)))
+#else
+#define EDGEKIT_HOST_NORETURN_PRINTF(format_index, first_index)
 #endif
-    ;
+
+/* The host functions (mex_functions.h). A _700 function is declared under
+ * its exported name, and the name the gateways call forwards to it. */
+#define EDGEKIT_HOST_FUNCTION(library, result, name, parameters, attributes) \
+  result name parameters attributes;
+#define EDGEKIT_HOST_FUNCTION_700(library, result, name, parameters, arguments) \
+  result name##_700 parameters;                                                 \
+  static inline result name parameters { return name##_700 arguments; }
+#include "mex_functions.h"
+#undef EDGEKIT_HOST_FUNCTION
+#undef EDGEKIT_HOST_FUNCTION_700
 
 /* The module's one export. */
 EDGEKIT_MEX_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);

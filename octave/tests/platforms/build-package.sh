@@ -4,7 +4,8 @@
 # platform), then checks the modules: the platform's kind of module file,
 # mexFunction its only export, no fused multiply-add, and on 64-bit Windows
 # no aligned 32- or 64-byte vector move. Fails on any flag the platform's
-# compiler or linker refuses.
+# compiler or linker refuses. The platform's row comes in the environment, as
+# mkoctfile.sh reads it.
 #   build-package.sh <platform> <archive> <work-dir> <objdump> <module>...
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,19 +16,17 @@ rm -rf "$work"
 mkdir -p "$work"
 tar -xzf "$archive" -C "$work" || exit 1
 src=$(echo "$work"/*/src)
-if ! make -C "$src" MKOCTFILE="$here/mkoctfile.sh $platform" >"$work/make.log" 2>&1; then
+if ! make -C "$src" MKOCTFILE="$here/mkoctfile.sh" >"$work/make.log" 2>&1; then
   cat "$work/make.log"
   echo "FAIL the package does not build for $platform"
   exit 1
 fi
-case $platform in
-  macos-*) arch=${platform#macos-} ;;
-  windows-*) arch=x86_64 ;;
-esac
+system=${EDGEKIT_PLATFORM_SYSTEM:?}
+arch=${EDGEKIT_PLATFORM_PROCESSOR:?}
 check_module() {
   local file=$2 headers exports
-  case $platform in
-    macos-*)
+  case $system in
+    Darwin)
       headers=$("$objdump" --macho --private-header "$file")
       grep -qw BUNDLE <<<"$headers" || problems+=" not a Mach-O bundle;"
       grep -qiw "$(sed 's/x86_64/X86_64/;s/arm64/ARM64/' <<<"$arch")" <<<"$headers" ||
@@ -36,7 +35,7 @@ check_module() {
         tr '\n' ' ')
       [ "$exports" = "_mexFunction " ] || problems+=" exports: $exports;"
       ;;
-    windows-*)
+    Windows)
       headers=$("$objdump" -p "$file")
       grep -q 'file format pei-x86-64$' <<<"$headers" || problems+=" not a 64-bit PE file;"
       grep -A8 '^Characteristics' <<<"$headers" | grep -qw DLL || problems+=" not a DLL;"
