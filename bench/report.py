@@ -138,6 +138,9 @@ def ratio_rows(medians, octave, best):
     def ratio(a, b):
         return None if a is None or b is None else a / b
 
+    def further(five, one):
+        return None if five is None or one is None else (five - one) / 4
+
     grid = ("bisample", "1024", "1000000", "grid")
     rand = ("bisample", "1024", "1000000", "random")
     return [
@@ -154,6 +157,15 @@ def ratio_rows(medians, octave, best):
     ] + [
         (f"Octave, {case}: one call ÷ groups of 8", ratio(o(case, "one call"), o(case, "groups of 8")), "≤ 0.3", lambda r: r <= 0.3)
         for case in ["fit iteration 48", "fit iteration 200", "profcost 48x41", "profcost 200x41"]
+    ] + [
+        row
+        for case in ["fitshape iteration 48", "fitshape iteration 200"]
+        for row in [
+            (f"Octave, {case}: interp2 script ÷ fitshape", ratio(o(case, "interp2 script"), o(case, "fitshape")), "≥ 10", lambda r: r >= 10),
+            # A further iteration: the call of 5 iterations less the call of one, over 4.
+            (f"Octave, {case}: interp2 script ÷ a further fitshape iteration",
+             ratio(o(case, "interp2 script"), further(o(case, "fitshape 5 its"), o(case, "fitshape"))), "≥ 10", lambda r: r >= 10),
+        ]
     ]
 
 

@@ -53,13 +53,24 @@ double addCostOfPicks(double cost, std::int32_t profiles, const double *ref, con
 // working storage stays fixed whatever the number of profiles, and a block's
 // slots start as the caller's (0 where the caller keeps none), so a profile
 // without a pick leaves its slot as it was.
+// Profiles of fewer than 7 samples have no position to search: every slot
+// keeps the caller's value, so only the cost is summed, with the same terms
+// in the same order, and nothing is sampled (sampling has no other effect).
 template <class RateBlock>
-double costInBlocks(std::int32_t profiles, const double *ref, double *picks, double *pickPositions,
+double costInBlocks(MatrixView x, const double *ref, double *picks, double *pickPositions,
                     double *strengths, RateBlock rateBlock) {
   // Copied from rather than filled with zeros, which the compilers for
   // macOS make a call to bzero, a function the modules do not link.
   static const double noSlots[maxProfiles] = {};
+  const std::int32_t profiles = x.rows;
   double cost = 0.0;
+  if (x.cols < 7) {
+    for (std::int32_t first = 0, count = 0; first < profiles; first += count) {
+      count = profiles - first < maxProfiles ? profiles - first : maxProfiles;
+      cost = addCostOfPicks(cost, count, ref, picks != nullptr ? picks + first : noSlots);
+    }
+    return cost;
+  }
   std::int32_t count = 0;
   // Stepped by the block just rated, never past profiles: first + maxProfiles
   // would overflow within the last block below 2^31.
@@ -109,7 +120,7 @@ void gatherBlock(MatrixView x, const double *y, std::int32_t first, std::int32_t
 double profileEdgeCostPlain(MatrixView x, const double *y, const double *positionValues,
                             const double *ref, ImageView image, double *picks,
                             double *pickPositions, double *strengths) {
-  return costInBlocks(x.rows, ref, picks, pickPositions, strengths,
+  return costInBlocks(x, ref, picks, pickPositions, strengths,
                       [&](std::int32_t first, std::int32_t count, double *blockPicks,
                           double *blockPositions, double *blockStrengths) {
                         double profileX[maxProfileSamples], profileY[maxProfileSamples];
@@ -145,7 +156,7 @@ double profileEdgeCostSampledFirst(MatrixView x, const double *y, const double *
                                    const double *ref, ImageView image, double *picks,
                                    double *pickPositions, double *strengths,
                                    SamplePoints samplePoints, PickEdges pickEdges) {
-  return costInBlocks(x.rows, ref, picks, pickPositions, strengths,
+  return costInBlocks(x, ref, picks, pickPositions, strengths,
                       [&](std::int32_t first, std::int32_t count, double *blockPicks,
                           double *blockPositions, double *blockStrengths) {
                         // Every point of the block in the block's storage order, many at a

@@ -2,7 +2,7 @@
 // matter (bit patterns, special values, values a hair either side of a
 // boundary), buffers allocated to exactly their size so that AddressSanitizer
 // catches a read one element past them, and a loud failure. Bit helpers are
-// the tests' own (tests/harness/bits.h).
+// the tests' own (contract/bits.h).
 #ifndef EDGEKIT_FUZZ_VALUES_H
 #define EDGEKIT_FUZZ_VALUES_H
 

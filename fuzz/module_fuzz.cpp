@@ -2,7 +2,7 @@
 // through the test host with any input count, output count, classes, flags,
 // shapes, dimensions and element counts, inside and outside every limit.
 // Built once per module: EDGEKIT_FUZZ_MODULE names its row in the contract
-// table (tests/harness/contracts.h), which says what the call must do;
+// table (contract/contracts.h), which says what the call must do;
 // EDGEKIT_FUZZ_MODULE_PATH is its file (the environment variable of that name
 // overrides it).
 //

@@ -108,24 +108,28 @@ if ~any(strcmp(class(I), classes)) || ~isreal(I) || issparse(I) || ndims(I) ~= 2
   error('fitshape:imageClass', ...
         'I must be a real, full, non-empty matrix of class double, single, logical or a 32-bit or smaller integer.');
 end
-[meanShape, modes, limit, closed, profiles] = check_model(MODEL);
-n = size(meanShape, 1);
-if ~is_landmarks(CX0, n) || ~is_landmarks(CY0, n)
+[mz, Pz, limit, closed, profiles] = check_model(MODEL);
+n = numel(mz);
+if ~is_landmarks(CX0, CY0, n)
   error('fitshape:landmarks', ...
         'CX0 and CY0 must be finite, real double vectors of %d elements, one per landmark of MODEL.', n);
 end
-options = parse_options(varargin, closed);
+[offsets, iterations, levelCount, tolerance, closed] = parse_options(varargin, closed);
+if ~isempty(profiles)
+  profiles = profile_layout(profiles, offsets);
+end
 
 % The pyramid, full size first; the coarse levels are doubles.
-levels = image_pyramid(I, options.levels);
+levels = image_pyramid(I, levelCount);
 few = floor(n / 20);
 
-% The start: the mean shape aligned to the given landmarks, b = 0.
-b = zeros(size(modes, 2), 1);
-pose = align(meanShape, [CX0(:), CY0(:)], ones(n, 1));
-x = instance(meanShape, modes, b, pose);
+% Points are complex numbers x + iy throughout: a similarity is then one
+% complex factor and one complex offset. The start: the mean shape aligned
+% to the given landmarks (a fit with no modes is the alignment alone), b = 0.
+[b, f, p, z] = fit_model(mz, zeros(n, 0), [], complex(CX0(:), CY0(:)), ones(n, 1), zeros(0, 1), [], []);
+b = zeros(size(Pz, 2), 1);
 
-total = numel(levels) * options.iterations;
+total = numel(levels) * iterations;
 levelOf = zeros(total, 1);
 moved = zeros(total, 1);
 moving = zeros(total, 1);
@@ -134,25 +138,24 @@ T = 0;
 for level = numel(levels):-1:1
   s = 2 ^ (level - 1);
   image = levels{level};
+  [height, width] = size(image);
+  matchProfiles = level == 1 && ~isempty(profiles);
   converged = false;
-  for it = 1:options.iterations
+  for it = 1:iterations
     % Landmarks in the level's pixels: its pixel j lies at s * (j - 1) + 1.
-    lx = (x(:, 1) - 1) / s + 1;
-    ly = (x(:, 2) - 1) / s + 1;
-    if level == 1 && ~isempty(profiles)
-      [tx, ty, w] = profile_targets(lx, ly, image, options.offsets, profiles, options.closed);
+    lz = (z - (1 + 1i)) / s + (1 + 1i);
+    if matchProfiles
+      [target, w] = profile_targets(lz, image, offsets, profiles, closed);
     else
-      [tx, ty, w] = edge_targets(lx, ly, image, options.offsets, options.closed);
+      [target, w] = edge_targets(lz, image, width, height, offsets, closed);
     end
-    targets = [s * (tx - 1) + 1, s * (ty - 1) + 1];
-    [b, pose] = fit_model(meanShape, modes, limit, targets, w, b, pose);
-    next = instance(meanShape, modes, b, pose);
-    step = hypot(next(:, 1) - x(:, 1), next(:, 2) - x(:, 2));
-    x = next;
+    [b, f, p, next] = fit_model(mz, Pz, limit, s * (target - (1 + 1i)) + (1 + 1i), w, b, f, p);
+    step = abs(next - z);
+    z = next;
     T = T + 1;
     levelOf(T) = level;
     moved(T) = sqrt(sum(step .^ 2) / n);
-    moving(T) = sum(step / s > options.tolerance);
+    moving(T) = sum(step / s > tolerance);
     if moving(T) <= few
       converged = true;
       break;
@@ -160,14 +163,19 @@ for level = numel(levels):-1:1
   end
 end
 FIT = struct('iterations', T, 'level', levelOf(1:T), 'moved', moved(1:T), 'moving', moving(1:T), ...
-             'pose', pose, 'params', b, 'converged', converged);
-CX = x(:, 1);
-CY = x(:, 2);
+             'pose', [abs(f), angle(f), real(p), imag(p)], 'params', b, 'converged', converged);
+CX = real(z);
+CY = imag(z);
 end
 
-function [meanShape, modes, limit, closed, profiles] = check_model(MODEL)
-% The fields the search reads, with their sizes checked against each other.
-if ~isstruct(MODEL) || ~isscalar(MODEL) || ~all(isfield(MODEL, {'mean', 'modes', 'variances'}))
+function [mz, Pz, limit, closed, profiles] = check_model(MODEL)
+% The fields the search reads, with their sizes checked against each other;
+% the mean and the modes as complex numbers x + iy, one row per landmark.
+has = false(1, 5);
+if isstruct(MODEL)
+  has = isfield(MODEL, {'mean', 'modes', 'variances', 'closed', 'profiles'});
+end
+if ~all(has(1:3)) || ~isscalar(MODEL)
   error('fitshape:model', 'MODEL must be a struct with the fields mean, modes and variances.');
 end
 meanShape = MODEL.mean;
@@ -186,15 +194,15 @@ end
 if ~isnumeric(variances) || ~isreal(variances) || ~all(isfinite(variances(:))) || any(variances(:) < 0)
   error('fitshape:model', 'MODEL.variances must be finite and not negative.');
 end
-meanShape = double(meanShape);
-modes = double(modes);
+mz = complex(double(meanShape(:, 1)), double(meanShape(:, 2)));
+Pz = complex(double(modes(1:n, :)), double(modes(n+1:2*n, :)));
 limit = 3 * sqrt(double(variances(:)));
 closed = true;
-if isfield(MODEL, 'closed') && ~isempty(MODEL.closed)
+if has(4) && ~isempty(MODEL.closed)
   closed = logical(MODEL.closed(1));
 end
 profiles = [];
-if isfield(MODEL, 'profiles') && ~isempty(MODEL.profiles)
+if has(5) && ~isempty(MODEL.profiles)
   profiles = check_profiles(MODEL.profiles, n);
 end
 end
@@ -207,32 +215,41 @@ if ~isstruct(profiles) || ~all(isfield(profiles, {'offsets', 'mean', 'covariance
   error('fitshape:model', 'MODEL.profiles must have the fields offsets, mean and covariance.');
 end
 k = numel(profiles.offsets);
-if k < 2 || ~isequal(size(profiles.mean), [n, k - 1]) ...
-    || ~isequal(size(profiles.covariance, 1), k - 1) || size(profiles.covariance, 2) ~= k - 1 ...
+if k < 2 || ndims(profiles.mean) ~= 2 || size(profiles.mean, 1) ~= n || size(profiles.mean, 2) ~= k - 1 ...
+    || size(profiles.covariance, 1) ~= k - 1 || size(profiles.covariance, 2) ~= k - 1 ...
     || size(profiles.covariance, 3) ~= n
   error('fitshape:model', ...
         'MODEL.profiles must hold N x (k - 1) means and (k - 1) x (k - 1) x N covariances for k offsets.');
 end
 p.offsets = double(profiles.offsets(:)');
 p.mean = double(profiles.mean);
-p.inverse = zeros(k - 1, k - 1, n);
+m = k - 1;
+S = double(profiles.covariance);
+% Every landmark's trace at once: the diagonal is every (m + 1)-th element.
+flat = reshape(S, m * m, n);
+traces = sum(flat(1:m+1:m*m, :), 1);
+ridge = 1e-3 * traces / m + realmin;
+inverse = zeros(m, m, n);
 for q = 1:n
-  S = double(profiles.covariance(:, :, q));
-  ridge = 1e-3 * trace(S) / (k - 1) + realmin;
-  p.inverse(:, :, q) = inv(S + ridge * eye(k - 1));
+  inverse(:, :, q) = inv(S(:, :, q) + ridge(q) * eye(m));
 end
+% The inverses as one sparse matrix: landmark q's element (i, j) at row
+% q + n * (i - 1) and column q + n * (j - 1).
+e = (0:m*m*n-1)';
+landmark = floor(e / (m * m)) + 1;
+p.metric = sparse(landmark + n * mod(e, m), landmark + n * mod(floor(e / m), m), inverse(:), n * m, n * m);
 end
 
-function yes = is_landmarks(c, n)
-yes = isa(c, 'double') && isreal(c) && ~issparse(c) && isvector(c) && numel(c) == n && all(isfinite(c));
+function yes = is_landmarks(cx, cy, n)
+yes = isa(cx, 'double') && isa(cy, 'double') && isreal(cx) && isreal(cy) && ~issparse(cx) && ~issparse(cy) ...
+      && numel(cx) == n && numel(cy) == n && isvector(cx) && isvector(cy) && all(isfinite([cx(:); cy(:)]));
 end
 
-function options = parse_options(args, closed)
-options.offsets = -6:0.5:6;
-options.iterations = 10;
-options.levels = 3;
-options.tolerance = 0.05;
-options.closed = closed;
+function [offsets, iterations, levels, tolerance, closed] = parse_options(args, closed)
+offsets = -6:0.5:6;
+iterations = 10;
+levels = 3;
+tolerance = 0.05;
 if mod(numel(args), 2) ~= 0
   error('fitshape:option', 'Options come in name-value pairs.');
 end
@@ -248,21 +265,21 @@ for k = 1:2:numel(args)
           || numel(value) > 51 || ~all(isfinite(value)) || any(diff(value(:)) <= 0)
         error('fitshape:option', 'Offsets must be an increasing, finite double vector of 7 to 51 elements.');
       end
-      options.offsets = value(:)';
+      offsets = value(:)';
     case 'iterations'
-      options.iterations = whole_number(value, 'Iterations');
+      iterations = whole_number(value, 'Iterations');
     case 'levels'
-      options.levels = whole_number(value, 'Levels');
+      levels = whole_number(value, 'Levels');
     case 'tolerance'
       if ~isnumeric(value) || ~isreal(value) || ~isscalar(value) || ~(value >= 0) || ~isfinite(value)
         error('fitshape:option', 'Tolerance must be a finite number >= 0.');
       end
-      options.tolerance = double(value);
+      tolerance = double(value);
     case 'closed'
       if ~isscalar(value) || ~(islogical(value) || isnumeric(value)) || isnan(value)
         error('fitshape:option', 'Closed must be true or false.');
       end
-      options.closed = logical(value);
+      closed = logical(value);
     otherwise
       error('fitshape:option', 'Unknown option ''%s''.', name);
   end
@@ -279,9 +296,10 @@ end
 
 function levels = image_pyramid(I, count)
 levels = {I};
-g = double(I);
+g = I;
 kernel = [1 4 6 4 1] / 16;
 while numel(levels) < count && min(ceil(size(g) / 2)) >= 8
+  g = double(g);
   [r, c] = size(g);
   padded = g([1 1 1:r r r], [1 1 1:c c c]);
   g = conv2(kernel', kernel, padded, 'valid');
@@ -291,23 +309,19 @@ while numel(levels) < count && min(ceil(size(g) / 2)) >= 8
 end
 end
 
-function [tx, ty, w] = edge_targets(lx, ly, image, offsets, closed)
+function [target, w] = edge_targets(lz, image, width, height, offsets, closed)
 % Each landmark's target is the point of its profile at its pick, weighted
-% by the strength of the edge there.
-n = numel(lx);
-[X, Y] = profilexy(lx, ly, offsets, closed);
-[XC, YC] = limitxy(X, Y, size(image, 2), size(image, 1));
-[cost, picks, at, strength] = profcost(XC, YC, offsets, 0, image); %#ok<ASGLU>
-at = at(1:n);
-w = strength(1:n);
-found = at > 0;
-at(~found) = 1;
+% by the strength of the edge there (0 where there is no edge).
+n = numel(lz);
+[X, Y] = profilexy(real(lz), imag(lz), offsets, closed);
+[XC, YC] = limitxy(X, Y, width, height);
+[~, ~, at, w] = profcost(XC, YC, offsets, 0, image);
+w = w(1:n);
 % The unclamped profile: a pick's point is then the landmark moved exactly
 % that far along its normal, even where the clamped one was held in.
-j = sub2ind(size(X), (1:n)', at);
-tx = X(j);
-ty = Y(j);
-w(~found) = 0;
+j = (1:n)' + n * (max(at(1:n), 1) - 1);
+target = complex(X(j), Y(j));
+found = w > 0;
 if any(found)
   % The median of the found strengths (median itself costs more than the
   % modules here).
@@ -316,104 +330,92 @@ if any(found)
   middle = (sorted(floor((k + 1) / 2)) + sorted(ceil((k + 1) / 2))) / 2;
   w(w < 0.25 * middle) = 0;
 end
-tx(w == 0) = lx(w == 0);
-ty(w == 0) = ly(w == 0);
+none = w == 0;
+target(none) = lz(none);
 end
 
-function [tx, ty, w] = profile_targets(lx, ly, image, offsets, profiles, closed)
-% Every candidate position c of offsets is rated by the Mahalanobis distance
-% of the normalised derivative of the profile sampled at c + the model's
-% offsets; one BISAMPLE call samples the union of those points.
-n = numel(lx);
-o = profiles.offsets;
-k = numel(o);
+function [target, w] = profile_targets(lz, image, offsets, profiles, closed)
+% Every candidate position of offsets is rated by the Mahalanobis distance
+% of the normalised derivative of the profile sampled there at the model's
+% offsets: one BISAMPLE call samples the union of those points for all
+% landmarks, and one product with the landmarks' inverse covariances (the
+% sparse metric) rates every candidate of every landmark.
+n = numel(lz);
+k = numel(profiles.offsets);
 c = numel(offsets);
-sums = offsets(ones(k, 1), :)' + o(ones(c, 1), :);
-points = unique(sums(:))';
-[found, column] = ismember(sums, points); %#ok<ASGLU>
-[X, Y] = profilexy(lx, ly, points, closed);
+points = profiles.points;
+[X, Y] = profilexy(real(lz), imag(lz), points, closed);
 [XC, YC] = limitxy(X, Y, size(image, 2), size(image, 1));
 G = bisample(XC, YC, image);
-best = zeros(n, 1);
-for q = 1:n
-  g = G(q, :);
-  g = g(column);
-  dg = g(:, 2:k) - g(:, 1:k-1);
-  total = sum(abs(dg), 2);
-  total(total == 0) = 1;
-  dg = dg ./ total(:, ones(1, k - 1));
-  d = dg - profiles.mean(q * ones(c, 1), :);
-  [distance, best(q)] = min(sum((d * profiles.inverse(:, :, q)) .* d, 2)); %#ok<ASGLU>
-end
+% g(q, j, i): landmark q at the model's offset j from candidate i.
+g = reshape(G(:, profiles.columns), n, k, c);
+dg = g(:, 2:k, :) - g(:, 1:k-1, :);
+total = sum(abs(dg), 2);
+total(total == 0) = 1;
+d = dg ./ total(:, ones(1, k - 1), :) - profiles.mean(:, :, ones(1, c));
+% Row q + n * (j - 1) of d is landmark q's element j, as the metric takes it.
+d = reshape(d, n * (k - 1), c);
+distance = reshape(sum(reshape(d .* (profiles.metric * d), n, k - 1, c), 2), n, c);
+[~, best] = min(distance, [], 2);
 % The unit normal from the profile's two ends, and the targets along it.
 span = points(end) - points(1);
-tx = lx + offsets(best)' .* (X(:, end) - X(:, 1)) / span;
-ty = ly + offsets(best)' .* (Y(:, end) - Y(:, 1)) / span;
+target = lz + offsets(best)' .* complex(X(:, end) - X(:, 1), Y(:, end) - Y(:, 1)) / span;
 w = ones(n, 1);
 end
 
-function [b, pose] = fit_model(meanShape, modes, limit, targets, w, b, pose)
+function profiles = profile_layout(profiles, offsets)
+% The points sampled for the candidates offsets: the union of each
+% candidate plus the model's offsets, and for candidate i and model offset
+% j, in the order j, i, the column of that point.
+o = profiles.offsets;
+sums = o(ones(numel(offsets), 1), :)' + offsets(ones(numel(o), 1), :);
+[points, ~, columns] = unique(sums(:)');
+profiles.points = points;
+profiles.columns = columns(:)';
+end
+
+function [b, f, p, z] = fit_model(mz, Pz, limit, target, w, b, f, p)
 % Alternates the pose (a weighted similarity alignment) and the shape
 % parameters (weighted least squares in the model's frame, then limited),
 % from the last iteration's b, until b changes by less than 1e-6 of its
-% limit, or 20 rounds.
-n = size(meanShape, 1);
+% limit, or 20 rounds; z is then the model shape in that pose.
+%
+% The pose takes a shape u to f * u + p: its scale abs(f) > 0 and a
+% rotation, never a reflection. f is the weighted least-squares factor in
+% closed form, sum(w .* conj(A) .* B) / sum(w .* abs(A) .^ 2) for the
+% shape A and the targets B about their weighted centroids.
 t = numel(b);
-if sum(w > 0) < 2
-  return;
-end
-ww = [w; w];
-weighted = modes .* ww(:, ones(1, t));
-% b = (P' W P) \ P' W y by the pseudo-inverse, which also serves when the
-% weighted landmarks leave a mode undetermined.
-solve = pinv(modes' * weighted) * weighted';
-for round = 1:20
-  shape = instance(meanShape, modes, b, [1 0 0 0]);
-  pose = align(shape, targets, w);
-  % The targets in the model's frame: the pose undone.
-  c = cos(pose(2));
-  sn = sin(pose(2));
-  dx = (targets(:, 1) - pose(3)) / pose(1);
-  dy = (targets(:, 2) - pose(4)) / pose(1);
-  y = [c * dx + sn * dy; -sn * dx + c * dy];
-  previous = b;
+if sum(w > 0) >= 2
+  sw = sum(w);
+  ct = (w' * target) / sw;
+  B = target - ct;
   if t > 0
-    b = solve * (y - meanShape(:));
+    % b = (P' W P) \ P' W y by the pseudo-inverse, which also serves when
+    % the weighted landmarks leave a mode undetermined; for the complex
+    % modes, P' W y is real(Pz' W y).
+    WP = Pz .* w(:, ones(1, t));
+    solve = pinv(real(WP' * Pz));
+  end
+  for round = 1:20
+    u = mz + Pz * b;
+    cu = (w' * u) / sw;
+    A = u - cu;
+    wA = w .* A;
+    f = (wA' * B) / real(wA' * A);
+    p = ct - f * cu;
+    if t == 0
+      break;
+    end
+    % The targets in the model's frame: the pose undone.
+    previous = b;
+    b = solve * real(WP' * ((target - p) / f - mz));
     b = max(min(b, limit), -limit);
+    if all(abs(b - previous) <= 1e-6 * limit)
+      break;
+    end
   end
-  if all(abs(b - previous) <= 1e-6 * limit)
-    break;
-  end
 end
-end
-
-function pose = align(shape, targets, w)
-% The weighted least-squares similarity taking shape onto targets: as
-% complex numbers z, targets ~ (a + i b) * shape + t, solved in closed form;
-% scale hypot(a, b) > 0 and a rotation, so never a reflection.
-sw = sum(w);
-cs = (w' * shape) / sw;
-ct = (w' * targets) / sw;
-ax = shape(:, 1) - cs(1);
-ay = shape(:, 2) - cs(2);
-bx = targets(:, 1) - ct(1);
-by = targets(:, 2) - ct(2);
-den = sum(w .* (ax .^ 2 + ay .^ 2));
-a = sum(w .* (ax .* bx + ay .* by)) / den;
-b = sum(w .* (ax .* by - ay .* bx)) / den;
-scale = hypot(a, b);
-angle = atan2(b, a);
-pose = [scale, angle, ct(1) - (a * cs(1) - b * cs(2)), ct(2) - (b * cs(1) + a * cs(2))];
-end
-
-function x = instance(meanShape, modes, b, pose)
-% The model shape for parameters b, in the pose [scale angle tx ty].
-n = size(meanShape, 1);
-v = meanShape(:) + modes * b;
-u = [v(1:n), v(n+1:2*n)];
-a = pose(1) * cos(pose(2));
-s = pose(1) * sin(pose(2));
-x = [a * u(:, 1) - s * u(:, 2) + pose(3), s * u(:, 1) + a * u(:, 2) + pose(4)];
+z = f * (mz + Pz * b) + p;
 end
 
 % Checks in Octave's test format: `test fitshape` runs them.
@@ -538,6 +540,7 @@ end
 %!error id=fitshape:imageClass fitshape (int64 (I), model, zeros (36, 1), zeros (36, 1))
 %!error id=fitshape:imageClass fitshape (ones (4, 4, 2), model, zeros (36, 1), zeros (36, 1))
 %!error id=fitshape:imageClass fitshape (complex (I, 1), model, zeros (36, 1), zeros (36, 1))
+%!error id=fitshape:model fitshape (I, 1, zeros (36, 1), zeros (36, 1))
 %!error id=fitshape:model fitshape (I, rmfield (model, "modes"), zeros (36, 1), zeros (36, 1))
 %!error id=fitshape:model fitshape (I, setfield (model, "variances", [1; 1]), zeros (36, 1), zeros (36, 1))
 %!error id=fitshape:landmarks fitshape (I, model, zeros (35, 1), zeros (36, 1))

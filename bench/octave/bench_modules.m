@@ -13,7 +13,8 @@
 ## contour in one call against groups of 8. The fitshape cases time one
 ## iteration of fitshape at one level, and each of its parts on that
 ## iteration's data, against the same search in plain Octave with interp2
-## (fitshape_octave.m).
+## (fitshape_octave.m) and that script's interp2 call alone; a call of 5
+## iterations gives, less the call of one, the cost of a further iteration.
 1;  # a script that defines a function
 
 ## One iteration of an active-contour fit of a closed contour (CX, CY, column
@@ -58,8 +59,9 @@ endfunction
 
 ## A circle model of M landmarks that may stretch into an ellipse (two
 ## modes), and what one fitshape iteration from the circle CX, CY hands to
-## each of its parts: the landmarks for profilexy, the profiles for limitxy
-## and profcost, the weighted targets for the alignment.
+## each of its parts: the landmarks for profilexy, the profiles for limitxy,
+## profcost and interp2, the weighted targets (complex, x + iy) for the
+## alignment.
 function part = shape_parts (M, cx, cy, offsets, I)
   t = 2 * pi * (0:M-1)' / M;
   modes = [[cos(2 * t) .* cos(t); cos(2 * t) .* sin(t)], ...
@@ -74,10 +76,13 @@ function part = shape_parts (M, cx, cy, offsets, I)
   [~, picks, at, strength] = profcost (part.XC, part.YC, offsets, 0, I);
   nx = (part.X(:,end) - part.X(:,1)) / (offsets(end) - offsets(1));
   ny = (part.Y(:,end) - part.Y(:,1)) / (offsets(end) - offsets(1));
-  part.targets = [cx + picks(1:M) .* nx, cy + picks(1:M) .* ny];
+  part.mz = complex (part.model.mean(:,1), part.model.mean(:,2));
+  part.Pz = complex (modes(1:M,:), modes(M+1:end,:));
+  part.target = complex (cx + picks(1:M) .* nx, cy + picks(1:M) .* ny);
   part.w = strength(1:M);
   part.limit = 3 * sqrt (part.model.variances);
-  part.pose = [140 * sqrt(M), 0, (columns (I) + 1) / 2, (rows (I) + 1) / 2];
+  part.f = 140 * sqrt (M);
+  part.p = complex ((columns (I) + 1) / 2, (rows (I) + 1) / 2);
 endfunction
 
 function strength = profcost_strength (X, Y, P, I)
@@ -167,14 +172,17 @@ fs48 = shape_parts (48, ce + 144 * cos (fit_angles (48)), ce + 144 * sin (fit_an
                     shape_offsets, D);
 fs200 = shape_parts (200, ce + 144 * cos (fit_angles (200)), ce + 144 * sin (fit_angles (200)), ...
                      shape_offsets, D);
+shape_iterations = 5;
 shape_case = @(p) {
   "fitshape", @() fitshape (D, p.model, p.cx, p.cy, "Levels", 1, "Iterations", 1);
   "interp2 script", @() fitshape_octave (D, p.model, p.cx, p.cy, p.offsets);
   "profilexy", @() profilexy (p.cx, p.cy, p.offsets, true);
   "limitxy", @() limitxy (p.X, p.Y, columns (D), rows (D));
   "profcost", @() profcost_strength (p.XC, p.YC, p.offsets, D);
-  "alignment", @() shape_alignment (p.model.mean, p.model.modes, p.limit, p.targets, p.w, ...
-                                    zeros (2, 1), p.pose)};
+  "alignment", @() shape_alignment (p.mz, p.Pz, p.limit, p.target, p.w, zeros (2, 1), p.f, p.p);
+  "interp2", @() interp2 (D, p.XC, p.YC, "linear", 0);
+  sprintf("fitshape %d its", shape_iterations), ...
+    @() fitshape (D, p.model, p.cx, p.cy, "Levels", 1, "Iterations", shape_iterations, "Tolerance", 0)};
 
 cases = {
   "bisample grid 1e6", g * g, 1, {
@@ -236,8 +244,15 @@ for M = [48 200]
   endif
 endfor
 
-## The plain Octave search must land where fitshape does.
+## The plain Octave search must land where fitshape does, and the longer
+## fitshape call must run all its iterations.
 for p = {fs48, fs200}
+  [~, ~, fit] = fitshape (D, p{1}.model, p{1}.cx, p{1}.cy, "Levels", 1, ...
+                          "Iterations", shape_iterations, "Tolerance", 0);
+  if (fit.iterations != shape_iterations)
+    warning ("fitshape iteration %d: %d iterations run of %d", numel (p{1}.cx), ...
+             fit.iterations, shape_iterations);
+  endif
   [ax, ay] = fitshape (D, p{1}.model, p{1}.cx, p{1}.cy, "Levels", 1, "Iterations", 1);
   [bx, by] = fitshape_octave (D, p{1}.model, p{1}.cx, p{1}.cy, p{1}.offsets);
   if (max (abs ([ax - bx; ay - by])) > 1e-9)

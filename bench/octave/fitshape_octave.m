@@ -4,15 +4,16 @@
 ## modules: normals by central differences, profile points by broadcasting,
 ## min/max for the clamp, interp2 for the samples, the five-tap response as
 ## array arithmetic and max for the strongest edge; then the same weights
-## and the same alignment (shape_alignment). Benchmark reference only.
+## and the same alignment code as fitshape's (shape_alignment). Benchmark
+## reference only.
 function [cx, cy] = fitshape_octave (I, model, cx, cy, offsets)
   n = numel (cx);
+  mz = complex (model.mean(:,1), model.mean(:,2));
+  Pz = complex (model.modes(1:n,:), model.modes(n+1:end,:));
   limit = 3 * sqrt (model.variances);
-  b = zeros (numel (limit), 1);
-  w = ones (n, 1);
-  [~, pose] = shape_alignment (model.mean, zeros (2 * n, 0), zeros (0, 1), [cx, cy], w, zeros (0, 1), []);
-  b = zeros (numel (limit), 1);
-  [cx, cy] = shape_instance (model, b, pose);
+  [~, f, p, z] = shape_alignment (mz, zeros (n, 0), [], complex (cx, cy), ones (n, 1), zeros (0, 1), [], []);
+  cx = real (z);
+  cy = imag (z);
   ## The search.
   next = [2:n, 1];
   previous = [n, 1:n-1];
@@ -32,16 +33,8 @@ function [cx, cy] = fitshape_octave (I, model, cx, cy, offsets)
   w(w < 0.25 * median (w(found))) = 0;
   pick = offsets(j(at))';
   pick(w == 0) = 0;
-  targets = [cx + pick .* nx, cy + pick .* ny];
-  [b, pose] = shape_alignment (model.mean, model.modes, limit, targets, w, b, pose);
-  [cx, cy] = shape_instance (model, b, pose);
-endfunction
-
-function [cx, cy] = shape_instance (model, b, pose)
-  n = rows (model.mean);
-  u = model.mean + reshape (model.modes * b, n, 2);
-  a = pose(1) * cos (pose(2));
-  s = pose(1) * sin (pose(2));
-  cx = a * u(:,1) - s * u(:,2) + pose(3);
-  cy = s * u(:,1) + a * u(:,2) + pose(4);
+  target = complex (cx + pick .* nx, cy + pick .* ny);
+  [~, ~, ~, z] = shape_alignment (mz, Pz, limit, target, w, zeros (columns (Pz), 1), f, p);
+  cx = real (z);
+  cy = imag (z);
 endfunction

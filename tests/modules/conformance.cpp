@@ -2,7 +2,7 @@
 // as the real host does, and checks what crosses the boundary: the host calls
 // of a valid call and their order, outputs and their shapes, untouched inputs
 // and output slots, and an identified error for every misfit. What each module
-// promises comes from its row in the contract table (tests/harness/contracts.h);
+// promises comes from its row in the contract table (contract/contracts.h);
 // the cases below derive their calls and expected outcomes from it, and each
 // module may add cases with results worked out by hand in
 // conformance_<module>.cpp.

@@ -90,7 +90,7 @@ int main(int argc, char **argv) {
   }
   bool ok = std::fputs(
                 "function modules = contract_calls ()\n"
-                "  % Made by the contract_calls program from tests/harness/contracts.h.\n"
+                "  % Made by the contract_calls program from contract/contracts.h.\n"
                 "  modules = struct (\"name\", {}, \"inputs\", {}, \"result\", {}, "
                 "\"outputs\", {}, \"image\", {}, \"limits\", {});\n",
                 out) >= 0;

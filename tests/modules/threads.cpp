@@ -3,7 +3,7 @@
 // threads, released together, make its very first call at the same moment
 // and then thousands more: small and large inputs and misfits, in an order of
 // each thread's own, all made from the module's row in the contract table
-// (tests/harness/contracts.h). Every call's outputs (bits and shapes), error identifier
+// (contract/contracts.h). Every call's outputs (bits and shapes), error identifier
 // and message, and the host calls it made are compared with a one-thread run
 // of the same call on the module file itself. The inputs are shared by
 // all threads, read only, as a host shares one image among its workers.

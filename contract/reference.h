@@ -2,8 +2,8 @@
 // own, so that the fuzz targets and the module harnesses compare the kernels
 // against the rule rather than against themselves. Indices are 64-bit here
 // and tested before any read, so the reference itself is safe on any input.
-#ifndef EDGEKIT_HARNESS_REFERENCE_H
-#define EDGEKIT_HARNESS_REFERENCE_H
+#ifndef EDGEKIT_CONTRACT_REFERENCE_H
+#define EDGEKIT_CONTRACT_REFERENCE_H
 
 #include <cmath>
 #include <cstdint>

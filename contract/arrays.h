@@ -2,8 +2,8 @@
 // test host: an input's class, flags, dimensions and values, made into a test
 // host array and read back. Values are kept as doubles, already as the class
 // stores them, so the reference reads what the module reads.
-#ifndef EDGEKIT_HARNESS_ARRAYS_H
-#define EDGEKIT_HARNESS_ARRAYS_H
+#ifndef EDGEKIT_CONTRACT_ARRAYS_H
+#define EDGEKIT_CONTRACT_ARRAYS_H
 
 #include <cmath>
 #include <cstddef>

@@ -1,9 +1,9 @@
 // The build's module list (EDGEKIT_MODULES in the top-level CMakeLists.txt,
 // handed over in the generated module_list.h) against the contract table:
 // every program that iterates the modules checks first that each module has
-// exactly one row and each row is a module.
-#ifndef EDGEKIT_HARNESS_REGISTRY_H
-#define EDGEKIT_HARNESS_REGISTRY_H
+// exactly one row, each row is a module, and each row has self-check cases.
+#ifndef EDGEKIT_CONTRACT_REGISTRY_H
+#define EDGEKIT_CONTRACT_REGISTRY_H
 
 #include <cstdio>
 #include <string>
@@ -24,17 +24,21 @@ inline std::vector<std::string> registryMismatches() {
     if (contractNamed(name) == nullptr) {
       problems.push_back(std::string("module ") + name +
                          " is in EDGEKIT_MODULES but has no contract row in "
-                         "tests/harness/contracts.h");
+                         "contract/contracts.h");
     }
   }
   for (const ModuleContract *module : moduleContracts) {
+    if (module->selfCheck == nullptr) {
+      problems.push_back(std::string("module ") + module->name +
+                         " has no self-check cases in its contract row in contract/contracts.h");
+    }
     int listed = 0;
     for (const char *name : buildModules) {
       listed += std::string(name) == module->name ? 1 : 0;
     }
     if (listed != 1) {
       problems.push_back(std::string("module ") + module->name + " has a contract row in " +
-                         "tests/harness/contracts.h but is " +
+                         "contract/contracts.h but is " +
                          (listed == 0 ? "not in EDGEKIT_MODULES" : "in EDGEKIT_MODULES twice"));
     }
   }

@@ -7,8 +7,8 @@
 // Inputs are made with exact operations only (integer conversions below 2^53
 // and scaling by powers of two), so every build and every x87 setting
 // generates the same bits.
-#ifndef EDGEKIT_PRECISION_CASES_H
-#define EDGEKIT_PRECISION_CASES_H
+#ifndef EDGEKIT_CONTRACT_PRECISION_CASES_H
+#define EDGEKIT_CONTRACT_PRECISION_CASES_H
 
 #include <cmath>
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "arrays.h"
 #include "bits.h"
 #include "contracts.h"
+#include "random.h"
 #include "registry.h"
 
 namespace precision {
@@ -30,13 +31,6 @@ enum Expectation {
   picksRoundedPerTerm,    // so do the samples behind each pick and the cost
   signallingNaN,          // a signalling NaN passes through: quiet on x87
 };
-
-// The bound of a sample at 64-bit x87 precision, in units of 2^-53 relative to
-// the sum of its terms' magnitudes (sum of w * |v|). Per term: the weight's
-// rounding, the product's, and the partial sum's rounding to double at each
-// of the (at most four) additions, in each build: 2 * (1 + 1 + 4) = 12 (a
-// little less in practice; precision_compare prints the worst case seen).
-const double sampleBoundUnits = 12;
 
 // Two-dimensional double inputs.
 struct Matrix {
@@ -67,31 +61,6 @@ inline harness::ArrayData arrayOf(const Matrix &m) {
   return harness::doubles(static_cast<std::size_t>(m.rows), static_cast<std::size_t>(m.cols),
                           m.values);
 }
-
-// splitmix64: the same sequence on every platform.
-struct Random {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-  int below(int bound) { return static_cast<int>(next() % static_cast<std::uint64_t>(bound)); }
-  // A full 53-bit mantissa in [1, 2) times 2^exponent, either sign.
-  double mantissa(int minExponent, int maxExponent) {
-    const double m = std::ldexp(static_cast<double>((next() >> 11) | (1ULL << 52)), -52);
-    const double scaled = std::ldexp(m, minExponent + below(maxExponent - minExponent + 1));
-    return (next() & 1) ? -scaled : scaled;
-  }
-  // A coordinate in [1, upper] with 40 fractional bits: exact for upper < 2^12.
-  double coordinate(int upper) {
-    const double whole = 1 + below(upper > 1 ? upper - 1 : 1);
-    const double fraction = std::ldexp(static_cast<double>(next() >> 24), -40);
-    const double x = whole + fraction;
-    return x > upper ? upper : x;
-  }
-};
 
 // Writes the signalling NaN into place bit by bit: on x87 a double passed
 // by value goes through the unit, which would quiet it.

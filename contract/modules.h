@@ -1,7 +1,7 @@
 // The built module files of every module in the contract table, loaded into
 // the test host the way the host loads them: <dir>/<name><suffix>.
-#ifndef EDGEKIT_HARNESS_MODULES_H
-#define EDGEKIT_HARNESS_MODULES_H
+#ifndef EDGEKIT_CONTRACT_MODULES_H
+#define EDGEKIT_CONTRACT_MODULES_H
 
 #include <cstdio>
 #include <string>

@@ -1,8 +1,8 @@
 // Bit patterns of doubles, for tests and fuzz targets where -0.0 and NaN
 // payloads count. Copies go through memcpy, never through a floating-point
 // register: on x87 a signalling NaN loaded into the unit comes out quiet.
-#ifndef EDGEKIT_HARNESS_BITS_H
-#define EDGEKIT_HARNESS_BITS_H
+#ifndef EDGEKIT_CONTRACT_BITS_H
+#define EDGEKIT_CONTRACT_BITS_H
 
 #include <cmath>
 #include <cstddef>
