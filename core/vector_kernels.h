@@ -15,7 +15,11 @@
 //   image and are masked by the caller);
 //   insideForm, and when set pairs(data, at, rows, v00, v01, v10, v11): all
 //   four neighbours of lanes whose points lie inside;
-//   prefetchDistance and prefetchImageElements (0: no prefetch);
+//   prefetchDistance and prefetchImageElements (one point's columns per step,
+//   that many points ahead, for images up to that many elements; 0: none);
+//   everyPointDistance (0: none) with within (an Index clamped into
+//   [0, last]) and storeIndex: every point's columns, that many points ahead,
+//   for images larger than everyPointPrefetchBytes();
 //   and, for the clamp kernels (clampArrays, which a traits type without
 //   them never instantiates, as Avx512 does not): clamp on lanes, and
 //   streamingStores / stream / fence for the clamp pass.
@@ -255,6 +259,22 @@ inline void prefetchColumnsOf(const Element *data, std::int32_t rows, std::int32
   _mm_prefetch(reinterpret_cast<const char *>(data + positionInside(second, last)), _MM_HINT_T0);
 }
 
+// Prefetches the lines of rows fy and fy + 1 in columns fx and fx + 1 of each
+// of the lanes points at x, y: positions from the vector unit, clamped into
+// the image (a NaN or huge coordinate truncates to INT32_MIN, clamped to 0).
+template <class Isa, class Element>
+inline void prefetchLanes(const Element *data, const SamplingConstants<Isa> &c, std::int32_t lastAt,
+                          const double *x, const double *y) {
+  const typename Isa::Index first =
+      storagePositions(c, Isa::floor(Isa::loadu(x)), Isa::floor(Isa::loadu(y)));
+  alignas(64) std::int32_t at[2 * Isa::lanes];
+  Isa::storeIndex(at, Isa::within(first, lastAt));
+  Isa::storeIndex(at + Isa::lanes, Isa::within(Isa::offset(first, c.rowsCount), lastAt));
+  for (const std::int32_t position : at) {
+    _mm_prefetch(reinterpret_cast<const char *>(data + position), _MM_HINT_T0);
+  }
+}
+
 // samples[k] = sampleBilinear(image, x[k], y[k]) for every k < count, lanes
 // points per step. Steps start where the samples are aligned to a whole
 // vector, so that no store straddles two cache lines (nor, when the
@@ -286,10 +306,22 @@ void samplePoints(ImageView image, const double *x, const double *y, std::int32_
   if (k > 0) {
     sampleBilinearPointsPlain(image, x, y, k, samples);
   }
-  const bool prefetch = Isa::prefetchDistance > 0 &&
-                        static_cast<std::int64_t>(rows) * cols <= Isa::prefetchImageElements;
+  const std::int64_t elements = static_cast<std::int64_t>(rows) * cols;
+  const bool prefetchFar = Isa::prefetchDistance > 0 && elements <= Isa::prefetchImageElements;
+  const bool prefetchEvery =
+      Isa::everyPointDistance > 0 &&
+      elements * static_cast<std::int64_t>(sizeof(Element)) > everyPointPrefetchBytes();
+  // The last storage position a prefetch may name, within the int32 positions.
+  const std::int32_t lastAt =
+      elements - 1 > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(elements - 1);
   for (; k + Isa::lanes <= count; k += Isa::lanes) {
-    if (prefetch && k + Isa::prefetchDistance < count) {
+    if constexpr (Isa::everyPointDistance > 0) {
+      if (prefetchEvery && count - k - Isa::lanes >= Isa::everyPointDistance) {
+        prefetchLanes(data, c, lastAt, x + k + Isa::everyPointDistance,
+                      y + k + Isa::everyPointDistance);
+      }
+    }
+    if (prefetchFar && count - k > Isa::prefetchDistance) {
       prefetchColumnsOf(data, rows, cols, x[k + Isa::prefetchDistance],
                         y[k + Isa::prefetchDistance]);
     }
