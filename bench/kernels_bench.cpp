@@ -9,6 +9,7 @@
 // pair for the clamp), shown in seconds with an SI prefix. bench/run.sh runs it
 // pinned, with repetitions, and bench/report.py turns the medians into tables.
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel_paths.h"
 #include "kernels.h"
 
 #if EDGEKIT_BENCH_OPENCV
@@ -175,6 +177,71 @@ void benchSamplingStream(benchmark::State &state, std::int32_t size, std::int32_
     for (std::int32_t k = 0; k < points; ++k) {
       out[k] = x[k] + y[k];
     }
+    benchmark::ClobberMemory();
+  }
+  setPointCounters(state, points);
+}
+
+// The gather floor: per point the same four neighbours our kernels read, as
+// two 16-byte loads (rows fy and fy + 1 of columns fx and fx + 1) summed into
+// the output, with no weights and no tests, eight points a step: the least
+// work that still makes every load and the output's traffic. The bench's
+// points all lie in [1, size), so every neighbour is inside the image. With a distance, each step
+// first prefetches both columns of each point that far ahead, as the kernels do. The storage
+// positions (fy - 1) + (fx - 1) * rows of eight points.
+__attribute__((target("avx2"))) inline void floorPositions(const double *x, const double *y,
+                                                           std::int32_t rows, std::int32_t *at) {
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d rowCount = _mm256_set1_pd(rows);
+  for (std::int32_t half = 0; half < 8; half += 4) {
+    const __m256d fx = _mm256_floor_pd(_mm256_loadu_pd(x + half));
+    const __m256d fy = _mm256_floor_pd(_mm256_loadu_pd(y + half));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(at + half),
+                     _mm256_cvttpd_epi32(_mm256_add_pd(
+                         _mm256_sub_pd(fy, one), _mm256_mul_pd(_mm256_sub_pd(fx, one), rowCount))));
+  }
+}
+
+__attribute__((target("avx2"))) void gatherFloor(const double *image, std::int32_t rows,
+                                                 const double *x, const double *y,
+                                                 std::int32_t count, std::int32_t distance,
+                                                 double *out) {
+  std::int32_t k = 0;
+  for (; k + 8 <= count; k += 8) {
+    std::int32_t at[8];
+    if (distance > 0 && k + distance + 8 <= count) {
+      floorPositions(x + k + distance, y + k + distance, rows, at);
+      for (const std::int32_t p : at) {
+        _mm_prefetch(reinterpret_cast<const char *>(image + p), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(image + p + rows), _MM_HINT_T0);
+      }
+    }
+    floorPositions(x + k, y + k, rows, at);
+    for (std::int32_t lane = 0; lane < 8; lane += 2) {
+      const __m128d first =
+          _mm_add_pd(_mm_loadu_pd(image + at[lane]), _mm_loadu_pd(image + at[lane] + rows));
+      const __m128d second =
+          _mm_add_pd(_mm_loadu_pd(image + at[lane + 1]), _mm_loadu_pd(image + at[lane + 1] + rows));
+      _mm_storeu_pd(out + k + lane, _mm_hadd_pd(first, second));
+    }
+  }
+  for (; k < count; ++k) {
+    const std::int64_t at =
+        (static_cast<std::int64_t>(y[k]) - 1) + (static_cast<std::int64_t>(x[k]) - 1) * rows;
+    out[k] = (image[at] + image[at + 1]) + (image[at + rows] + image[at + rows + 1]);
+  }
+}
+
+void benchSamplingFloor(benchmark::State &state, std::int32_t size, std::int32_t points,
+                        Pattern pattern, std::int32_t distance) {
+  if (!kernelPathAvailable(kernelPathAvx2)) {
+    state.SkipWithError("the floor needs AVX2");
+    return;
+  }
+  SamplingCase &data = samplingCase(size, points, pattern);
+  for (auto _ : state) {
+    gatherFloor(data.image.data(), size, data.x.data(), data.y.data(), points, distance,
+                data.samples.data());
     benchmark::ClobberMemory();
   }
   setPointCounters(state, points);
@@ -393,6 +460,12 @@ void registerAll() {
                                      pattern)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
+        for (const std::int32_t distance : {0, 32, 64, 128}) {
+          benchmark::RegisterBenchmark((name + "gather" + std::to_string(distance)).c_str(),
+                                       benchSamplingFloor, size, points, pattern, distance)
+              ->Unit(benchmark::kMicrosecond)
+              ->UseRealTime();
+        }
       }
     }
   }
@@ -454,6 +527,11 @@ int main(int argc, char **argv) {
     return 1;
   }
   benchmark::AddCustomContext("kernel_path", kernelPathName(bestKernelPath()));
+#if EDGEKIT_HAVE_X86_64_PATHS
+  // Images above this many bytes prefetch every point's lines.
+  benchmark::AddCustomContext("every_point_prefetch_bytes",
+                              std::to_string(everyPointPrefetchBytes()));
+#endif
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
