@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -22,6 +23,10 @@
 
 #include "kernel_paths.h"
 #include "kernels.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if EDGEKIT_BENCH_OPENCV
 #include <opencv2/core.hpp>
@@ -281,6 +286,81 @@ void benchSamplingOpenCv(benchmark::State &state, std::int32_t size, std::int32_
 }
 #endif
 
+#if defined(__linux__)
+// The 4096² image in memory of its own, aligned to 2 MiB, with transparent
+// huge pages asked for (MADV_HUGEPAGE) or refused (MADV_NOHUGEPAGE): what the
+// page size costs random points on a large image. The kernel honours the
+// request only when /sys/kernel/mm/transparent_hugepage/enabled is
+// "madvise" or "always"; counter huge_share says how much of the image it
+// got as huge pages (from /proc/self/smaps).
+struct PagedImage {
+  double *data = nullptr;
+  std::size_t bytes = 0;
+};
+
+double hugeShareOf(const void *address) {
+  FILE *maps = std::fopen("/proc/self/smaps", "r");
+  if (maps == nullptr) {
+    return -1.0;
+  }
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(address);
+  char line[512];
+  bool inside = false;
+  double sizeKiB = 0.0, hugeKiB = 0.0;
+  while (std::fgets(line, sizeof line, maps) != nullptr) {
+    unsigned long low, high;
+    if (std::sscanf(line, "%lx-%lx ", &low, &high) == 2 && std::strchr(line, ':') != nullptr &&
+        line[0] != ' ' && std::strncmp(line, "Size", 4) != 0) {
+      inside = low <= at && at < high;
+      continue;
+    }
+    double kiB;
+    if (inside && std::sscanf(line, "Size: %lf kB", &kiB) == 1) {
+      sizeKiB = kiB;
+    } else if (inside && std::sscanf(line, "AnonHugePages: %lf kB", &kiB) == 1) {
+      hugeKiB = kiB;
+    }
+  }
+  std::fclose(maps);
+  return sizeKiB > 0.0 ? hugeKiB / sizeKiB : -1.0;
+}
+
+PagedImage pagedImage(std::int32_t size, bool huge) {
+  PagedImage image;
+  const std::size_t hugePage = std::size_t{1} << 21;
+  const std::size_t bytes = static_cast<std::size_t>(size) * size * sizeof(double);
+  image.bytes = (bytes + hugePage - 1) / hugePage * hugePage;
+  image.data = static_cast<double *>(std::aligned_alloc(hugePage, image.bytes));
+  if (image.data != nullptr) {
+    madvise(image.data, image.bytes, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+    const std::vector<double> &values = imageOfSize(size);
+    std::copy(values.begin(), values.end(), image.data);
+  }
+  return image;
+}
+
+void benchSamplingPages(benchmark::State &state, std::int32_t points, bool huge) {
+  const std::int32_t size = 4096;
+  SamplingCase &data = samplingCase(size, points, uniformRandom);
+  static PagedImage images[2];
+  PagedImage &image = images[huge];
+  if (image.data == nullptr) {
+    image = pagedImage(size, huge);
+  }
+  if (image.data == nullptr) {
+    state.SkipWithError("no memory for the image");
+    return;
+  }
+  const MatrixView view = {size, size, image.data};
+  for (auto _ : state) {
+    sampleBilinearPoints(view, data.x.data(), data.y.data(), points, data.samples.data());
+    benchmark::ClobberMemory();
+  }
+  setPointCounters(state, points);
+  state.counters["huge_share"] = hugeShareOf(image.data);
+}
+#endif
+
 struct ClampCase {
   std::int32_t pairs = 0;
   std::vector<double> x, y, clampedX, clampedY;
@@ -460,7 +540,7 @@ void registerAll() {
                                      pattern)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
-        for (const std::int32_t distance : {0, 32, 64, 128}) {
+        for (const std::int32_t distance : {0, 32, 128}) {
           benchmark::RegisterBenchmark((name + "gather" + std::to_string(distance)).c_str(),
                                        benchSamplingFloor, size, points, pattern, distance)
               ->Unit(benchmark::kMicrosecond)
@@ -486,6 +566,18 @@ void registerAll() {
       }
     }
   }
+#if defined(__linux__)
+  for (const std::int32_t points : {1000, 10000, 1000000}) {
+    for (const bool huge : {false, true}) {
+      benchmark::RegisterBenchmark(
+          ("bisample-pages/4096/" + std::to_string(points) + "/random/" + (huge ? "2MiB" : "4KiB"))
+              .c_str(),
+          benchSamplingPages, points, huge)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+    }
+  }
+#endif
   for (const std::int32_t pairs : {1000000, 10000000}) {
     const std::string name = "clamp/" + std::to_string(pairs) + "/";
     for (const KernelPath path : allPaths()) {
