@@ -307,20 +307,22 @@ void samplePoints(ImageView image, const double *x, const double *y, std::int32_
     sampleBilinearPointsPlain(image, x, y, k, samples);
   }
   const std::int64_t elements = static_cast<std::int64_t>(rows) * cols;
-  const bool prefetchFar = Isa::prefetchDistance > 0 && elements <= Isa::prefetchImageElements;
-  const bool prefetchEvery =
-      Isa::everyPointDistance > 0 &&
-      elements * static_cast<std::int64_t>(sizeof(Element)) > everyPointPrefetchBytes();
-  // The last storage position a prefetch may name, within the int32 positions.
-  const std::int32_t lastAt =
-      elements - 1 > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(elements - 1);
-  for (; k + Isa::lanes <= count; k += Isa::lanes) {
-    if constexpr (Isa::everyPointDistance > 0) {
-      if (prefetchEvery && count - k - Isa::lanes >= Isa::everyPointDistance) {
+  if constexpr (Isa::everyPointDistance > 0) {
+    // A loop of its own, so that images in the cache run the loop below
+    // unchanged; it stops where the points that far ahead run out, and
+    // those last ones have been prefetched already.
+    if (elements * static_cast<std::int64_t>(sizeof(Element)) > everyPointPrefetchBytes()) {
+      const std::int32_t lastAt =
+          elements - 1 > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(elements - 1);
+      for (; count - k - Isa::lanes >= Isa::everyPointDistance; k += Isa::lanes) {
         prefetchLanes(data, c, lastAt, x + k + Isa::everyPointDistance,
                       y + k + Isa::everyPointDistance);
+        Isa::storeu(samples + k, sampleLanes(data, c, Isa::loadu(x + k), Isa::loadu(y + k)));
       }
     }
+  }
+  const bool prefetchFar = Isa::prefetchDistance > 0 && elements <= Isa::prefetchImageElements;
+  for (; k + Isa::lanes <= count; k += Isa::lanes) {
     if (prefetchFar && count - k > Isa::prefetchDistance) {
       prefetchColumnsOf(data, rows, cols, x[k + Isa::prefetchDistance],
                         y[k + Isa::prefetchDistance]);
