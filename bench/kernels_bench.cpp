@@ -1,8 +1,10 @@
 // Kernel benchmarks, one process, the same data for every system of a case:
 // our kernels on each instruction-set path, the plain path among them (the
 // loop of the rule, one sampleBilinear call per point), OpenCV's remap with
-// INTER_LINEAR when it was found, and a streaming pass over the same bytes as
-// the bandwidth floor.
+// INTER_LINEAR when it was found, a streaming pass over the same bytes as
+// the bandwidth floor, and a gather floor (the same four neighbours per point
+// as plain loads, unprefetched and prefetched); bisample-pages puts a large
+// image on 4 KiB or on 2 MiB pages.
 //
 // Names read family/image/points/pattern/system (bisample), family/pairs/system
 // (clamp) and profcost/system. Counter ns_per_pt is the time per point (per
