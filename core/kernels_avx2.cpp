@@ -26,9 +26,10 @@ struct Avx2 {
   static constexpr bool insideForm = true;
   // No far prefetch: one point's columns per step measured no faster on the
   // grid and slower on random points. Images larger than the last-level
-  // cache prefetch every point's columns 32 points ahead instead: there each
-  // point waits on memory (and on a page walk), and that took random points
-  // to about 0.78 of the time, the grid to 0.58 to 0.76 (docs/performance.md).
+  // cache, with points enough to outgrow it too, prefetch every point's
+  // columns 32 points ahead instead: there each point waits on memory (and
+  // on a page walk), and that took random points to about 0.78 of the time,
+  // the grid to 0.58 to 0.76 (docs/performance.md).
   static constexpr std::int32_t prefetchDistance = 0;
   static constexpr std::int64_t prefetchImageElements = 0;
   static constexpr std::int32_t everyPointDistance = 32;

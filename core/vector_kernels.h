@@ -19,7 +19,7 @@
 //   that many points ahead, for images up to that many elements; 0: none);
 //   everyPointDistance (0: none) with within (an Index clamped into
 //   [0, last]) and storeIndex: every point's columns, that many points ahead,
-//   for images larger than everyPointPrefetchBytes();
+//   for images and points whose lines exceed everyPointPrefetchBytes();
 //   and, for the clamp kernels (clampArrays, which a traits type without
 //   them never instantiates, as Avx512 does not): clamp on lanes, and
 //   streamingStores / stream / fence for the clamp pass.
@@ -308,10 +308,15 @@ void samplePoints(ImageView image, const double *x, const double *y, std::int32_
   }
   const std::int64_t elements = static_cast<std::int64_t>(rows) * cols;
   if constexpr (Isa::everyPointDistance > 0) {
-    // A loop of its own, so that images in the cache run the loop below
-    // unchanged; it stops where the points that far ahead run out, and
-    // those last ones have been prefetched already.
-    if (elements * static_cast<std::int64_t>(sizeof(Element)) > everyPointPrefetchBytes()) {
+    // Only where both the image and the lines the points can touch (two
+    // lines a point, one per column) outgrow the last-level cache: fewer
+    // points find their lines in the cache on a repeated call, and the
+    // prefetch then only adds work. A loop of its own, so that the others
+    // run the loop below unchanged; it stops where the points that far ahead
+    // run out, and those last ones have been prefetched already.
+    const std::int64_t cacheBytes = everyPointPrefetchBytes();
+    if (elements * static_cast<std::int64_t>(sizeof(Element)) > cacheBytes &&
+        std::int64_t{count} * 128 > cacheBytes) {
       const std::int32_t lastAt =
           elements - 1 > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(elements - 1);
       for (; count - k - Isa::lanes >= Isa::everyPointDistance; k += Isa::lanes) {

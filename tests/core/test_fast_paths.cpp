@@ -247,8 +247,8 @@ TEST_P(FastPath, SamplesMatchThePlainRule) {
 }
 
 #if EDGEKIT_HAVE_X86_64_PATHS
-// Images larger than the last-level cache prefetch every point's lines a few
-// points ahead; here every image does. The prefetch positions come from the
+// Calls whose image and points outgrow the last-level cache prefetch every
+// point's lines a few points ahead; here every call does. The prefetch positions come from the
 // same coordinates as the samples (NaN, huge, outside), and the loop must read
 // no coordinate past the last: counts around the distance plus a step.
 TEST_P(FastPath, EveryPointPrefetchKeepsTheBits) {
