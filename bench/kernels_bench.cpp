@@ -1,25 +1,34 @@
 // Kernel benchmarks, one process, the same data for every system of a case:
 // our kernels on each instruction-set path, the plain path among them (the
 // loop of the rule, one sampleBilinear call per point), OpenCV's remap with
-// INTER_LINEAR when it was found, and a streaming pass over the same bytes as
-// the bandwidth floor.
+// INTER_LINEAR when it was found, a streaming pass over the same bytes as
+// the bandwidth floor, and a gather floor (the same four neighbours per point
+// as plain loads, unprefetched and prefetched); bisample-pages puts a large
+// image on 4 KiB or on 2 MiB pages.
 //
 // Names read family/image/points/pattern/system (bisample), family/pairs/system
 // (clamp) and profcost/system. Counter ns_per_pt is the time per point (per
 // pair for the clamp), shown in seconds with an SI prefix. bench/run.sh runs it
 // pinned, with repetitions, and bench/report.py turns the medians into tables.
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "kernel_paths.h"
 #include "kernels.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if EDGEKIT_BENCH_OPENCV
 #include <opencv2/core.hpp>
@@ -180,6 +189,71 @@ void benchSamplingStream(benchmark::State &state, std::int32_t size, std::int32_
   setPointCounters(state, points);
 }
 
+// The gather floor: per point the same four neighbours our kernels read, as
+// two 16-byte loads (rows fy and fy + 1 of columns fx and fx + 1) summed into
+// the output, with no weights and no tests, eight points a step: the least
+// work that still makes every load and the output's traffic. The bench's
+// points all lie in [1, size), so every neighbour is inside the image. With a distance, each step
+// first prefetches both columns of each point that far ahead, as the kernels do. The storage
+// positions (fy - 1) + (fx - 1) * rows of eight points.
+__attribute__((target("avx2"))) inline void floorPositions(const double *x, const double *y,
+                                                           std::int32_t rows, std::int32_t *at) {
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d rowCount = _mm256_set1_pd(rows);
+  for (std::int32_t half = 0; half < 8; half += 4) {
+    const __m256d fx = _mm256_floor_pd(_mm256_loadu_pd(x + half));
+    const __m256d fy = _mm256_floor_pd(_mm256_loadu_pd(y + half));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(at + half),
+                     _mm256_cvttpd_epi32(_mm256_add_pd(
+                         _mm256_sub_pd(fy, one), _mm256_mul_pd(_mm256_sub_pd(fx, one), rowCount))));
+  }
+}
+
+__attribute__((target("avx2"))) void gatherFloor(const double *image, std::int32_t rows,
+                                                 const double *x, const double *y,
+                                                 std::int32_t count, std::int32_t distance,
+                                                 double *out) {
+  std::int32_t k = 0;
+  for (; k + 8 <= count; k += 8) {
+    std::int32_t at[8];
+    if (distance > 0 && k + distance + 8 <= count) {
+      floorPositions(x + k + distance, y + k + distance, rows, at);
+      for (const std::int32_t p : at) {
+        _mm_prefetch(reinterpret_cast<const char *>(image + p), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(image + p + rows), _MM_HINT_T0);
+      }
+    }
+    floorPositions(x + k, y + k, rows, at);
+    for (std::int32_t lane = 0; lane < 8; lane += 2) {
+      const __m128d first =
+          _mm_add_pd(_mm_loadu_pd(image + at[lane]), _mm_loadu_pd(image + at[lane] + rows));
+      const __m128d second =
+          _mm_add_pd(_mm_loadu_pd(image + at[lane + 1]), _mm_loadu_pd(image + at[lane + 1] + rows));
+      _mm_storeu_pd(out + k + lane, _mm_hadd_pd(first, second));
+    }
+  }
+  for (; k < count; ++k) {
+    const std::int64_t at =
+        (static_cast<std::int64_t>(y[k]) - 1) + (static_cast<std::int64_t>(x[k]) - 1) * rows;
+    out[k] = (image[at] + image[at + 1]) + (image[at + rows] + image[at + rows + 1]);
+  }
+}
+
+void benchSamplingFloor(benchmark::State &state, std::int32_t size, std::int32_t points,
+                        Pattern pattern, std::int32_t distance) {
+  if (!kernelPathAvailable(kernelPathAvx2)) {
+    state.SkipWithError("the floor needs AVX2");
+    return;
+  }
+  SamplingCase &data = samplingCase(size, points, pattern);
+  for (auto _ : state) {
+    gatherFloor(data.image.data(), size, data.x.data(), data.y.data(), points, distance,
+                data.samples.data());
+    benchmark::ClobberMemory();
+  }
+  setPointCounters(state, points);
+}
+
 #if EDGEKIT_BENCH_OPENCV
 // remap on the same image and points. Our column-major size x size image is,
 // read row-major, the transposed image, so OpenCV's x is our row and its y our
@@ -211,6 +285,81 @@ void benchSamplingOpenCv(benchmark::State &state, std::int32_t size, std::int32_
     worst = std::max(worst, std::fabs(result.at<double>(k / width, k % width) - exact[k]));
   }
   state.counters["max_abs_err"] = worst;
+}
+#endif
+
+#if defined(__linux__)
+// The 4096² image in memory of its own, aligned to 2 MiB, with transparent
+// huge pages asked for (MADV_HUGEPAGE) or refused (MADV_NOHUGEPAGE): what the
+// page size costs random points on a large image. The kernel honours the
+// request only when /sys/kernel/mm/transparent_hugepage/enabled is
+// "madvise" or "always"; counter huge_share says how much of the image it
+// got as huge pages (from /proc/self/smaps).
+struct PagedImage {
+  double *data = nullptr;
+  std::size_t bytes = 0;
+};
+
+double hugeShareOf(const void *address) {
+  FILE *maps = std::fopen("/proc/self/smaps", "r");
+  if (maps == nullptr) {
+    return -1.0;
+  }
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(address);
+  char line[512];
+  bool inside = false;
+  double sizeKiB = 0.0, hugeKiB = 0.0;
+  while (std::fgets(line, sizeof line, maps) != nullptr) {
+    unsigned long low, high;
+    if (std::sscanf(line, "%lx-%lx ", &low, &high) == 2 && std::strchr(line, ':') != nullptr &&
+        line[0] != ' ' && std::strncmp(line, "Size", 4) != 0) {
+      inside = low <= at && at < high;
+      continue;
+    }
+    double kiB;
+    if (inside && std::sscanf(line, "Size: %lf kB", &kiB) == 1) {
+      sizeKiB = kiB;
+    } else if (inside && std::sscanf(line, "AnonHugePages: %lf kB", &kiB) == 1) {
+      hugeKiB = kiB;
+    }
+  }
+  std::fclose(maps);
+  return sizeKiB > 0.0 ? hugeKiB / sizeKiB : -1.0;
+}
+
+PagedImage pagedImage(std::int32_t size, bool huge) {
+  PagedImage image;
+  const std::size_t hugePage = std::size_t{1} << 21;
+  const std::size_t bytes = static_cast<std::size_t>(size) * size * sizeof(double);
+  image.bytes = (bytes + hugePage - 1) / hugePage * hugePage;
+  image.data = static_cast<double *>(std::aligned_alloc(hugePage, image.bytes));
+  if (image.data != nullptr) {
+    madvise(image.data, image.bytes, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+    const std::vector<double> &values = imageOfSize(size);
+    std::copy(values.begin(), values.end(), image.data);
+  }
+  return image;
+}
+
+void benchSamplingPages(benchmark::State &state, std::int32_t points, bool huge) {
+  const std::int32_t size = 4096;
+  SamplingCase &data = samplingCase(size, points, uniformRandom);
+  static PagedImage images[2];
+  PagedImage &image = images[huge];
+  if (image.data == nullptr) {
+    image = pagedImage(size, huge);
+  }
+  if (image.data == nullptr) {
+    state.SkipWithError("no memory for the image");
+    return;
+  }
+  const MatrixView view = {size, size, image.data};
+  for (auto _ : state) {
+    sampleBilinearPoints(view, data.x.data(), data.y.data(), points, data.samples.data());
+    benchmark::ClobberMemory();
+  }
+  setPointCounters(state, points);
+  state.counters["huge_share"] = hugeShareOf(image.data);
 }
 #endif
 
@@ -393,6 +542,12 @@ void registerAll() {
                                      pattern)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
+        for (const std::int32_t distance : {0, 32, 128}) {
+          benchmark::RegisterBenchmark((name + "gather" + std::to_string(distance)).c_str(),
+                                       benchSamplingFloor, size, points, pattern, distance)
+              ->Unit(benchmark::kMicrosecond)
+              ->UseRealTime();
+        }
       }
     }
   }
@@ -413,6 +568,18 @@ void registerAll() {
       }
     }
   }
+#if defined(__linux__)
+  for (const std::int32_t points : {1000, 10000, 1000000}) {
+    for (const bool huge : {false, true}) {
+      benchmark::RegisterBenchmark(
+          ("bisample-pages/4096/" + std::to_string(points) + "/random/" + (huge ? "2MiB" : "4KiB"))
+              .c_str(),
+          benchSamplingPages, points, huge)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+    }
+  }
+#endif
   for (const std::int32_t pairs : {1000000, 10000000}) {
     const std::string name = "clamp/" + std::to_string(pairs) + "/";
     for (const KernelPath path : allPaths()) {
@@ -454,6 +621,11 @@ int main(int argc, char **argv) {
     return 1;
   }
   benchmark::AddCustomContext("kernel_path", kernelPathName(bestKernelPath()));
+#if EDGEKIT_HAVE_X86_64_PATHS
+  // Images above this many bytes prefetch every point's lines.
+  benchmark::AddCustomContext("every_point_prefetch_bytes",
+                              std::to_string(everyPointPrefetchBytes()));
+#endif
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

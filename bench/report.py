@@ -75,6 +75,8 @@ def print_kernel_tables(context, medians, best):
         print(f"| {size}² | {int(points):,} | {pattern} | " + " | ".join(cells) +
               f" | {fmt(err, 4)} |")
     print()
+    print_floor_table(medians, cases, paths)
+    print_pages_table(medians)
     classes = sorted({k[1:5] for k in medians if k[0] == "bisample-class"},
                      key=lambda c: (int(c[0]), c[2], c[3]))
     if classes:
@@ -112,6 +114,58 @@ def print_kernel_tables(context, medians, best):
             if m:
                 print(f"| {count} | {fmt(m['us_per_call'])} | {fmt(m['us_per_profile'], 3)} |")
         print()
+
+
+FLOORS = ["gather0", "gather32", "gather128"]
+
+
+def floor_of(medians, case):
+    """The gather floor of a case: unprefetched or prefetched 32 points ahead,
+    as the kernels do, whichever is faster."""
+    values = [medians.get(("bisample",) + case + (s,), {}).get("ns_per_pt")
+              for s in ("gather0", "gather32")]
+    values = [v for v in values if v is not None]
+    return min(values) if values else None
+
+
+def print_floor_table(medians, cases, paths):
+    """Ours against the gather floor, case by case: ours ÷ floor per path."""
+    if not any(k[0] == "bisample" and k[-1] in FLOORS for k in medians):
+        return
+    print("Against the gather floor (the same four neighbours as plain loads, no weights; "
+          "`gather<D>` prefetches D points ahead; floor = the faster of gather0 and "
+          "gather32), ns per point:\n")
+    print("| image | points | pattern | " + " | ".join(paths + FLOORS) + " | " +
+          " | ".join(f"{p} ÷ floor" for p in paths) + " |")
+    print("|---|---:|---|" + "---:|" * (len(paths) + len(FLOORS) + len(paths)))
+    for size, points, pattern in cases:
+        case = (size, points, pattern)
+        cells = [fmt(medians.get(("bisample",) + case + (s,), {}).get("ns_per_pt"))
+                 for s in paths + FLOORS]
+        floor = floor_of(medians, case)
+        ratios = []
+        for p in paths:
+            ours = medians.get(("bisample",) + case + (p,), {}).get("ns_per_pt")
+            ratios.append(fmt(None if ours is None or floor is None else ours / floor))
+        print(f"| {size}² | {int(points):,} | {pattern} | " + " | ".join(cells + ratios) + " |")
+    print()
+
+
+def print_pages_table(medians):
+    rows = sorted({k[1:4] for k in medians if k[0] == "bisample-pages"},
+                  key=lambda c: (int(c[0]), int(c[1])))
+    if not rows:
+        return
+    print("Random points on 4096² (dispatch path), the image on 4 KiB or on 2 MiB pages "
+          "(MADV_HUGEPAGE), ns per point:\n")
+    print("| points | 4 KiB pages | 2 MiB pages | 2 MiB ÷ 4 KiB |")
+    print("|---:|---:|---:|---:|")
+    for size, points, pattern in rows:
+        small = medians.get(("bisample-pages", size, points, pattern, "4KiB"), {}).get("ns_per_pt")
+        huge = medians.get(("bisample-pages", size, points, pattern, "2MiB"), {}).get("ns_per_pt")
+        ratio = None if small is None or huge is None else huge / small
+        print(f"| {int(points):,} | {fmt(small)} | {fmt(huge)} | {fmt(ratio)} |")
+    print()
 
 
 def print_octave_table(octave):

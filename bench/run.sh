@@ -6,7 +6,8 @@
 #
 # BUILD_DIR defaults to build-bench (configured with the bench preset and
 # built here when missing);
-# CORE is the processor the runs are pinned to (default 2). Results land in
+# CORE is the processor the runs are pinned to (default 2). The tables give
+# each case's kernels against the gather floor (ours ÷ floor). Results land in
 # BUILD_DIR/bench-results/: kernels.json, octave.csv, tables.md and
 # performance.png. Set PYTHON to a python3 that has matplotlib for the chart.
 set -euo pipefail

@@ -59,6 +59,42 @@ ProcessorFeatures readProcessorFeatures() {
   features.avx512f = (xcr0 & zmmState) == zmmState && (ebx & (1u << 16)) != 0;
   return features;
 }
+
+// The largest data or unified cache a cache-parameter leaf lists (Intel's
+// leaf 4, AMD's 0x8000001D, the same layout), 0 when it lists none.
+std::int64_t largestCacheBytes(unsigned leaf) {
+  unsigned eax, ebx, ecx, edx;
+  if (__get_cpuid_max(leaf & 0x80000000u, nullptr) < leaf) {
+    return 0;
+  }
+  std::int64_t largest = 0;
+  for (unsigned index = 0; index < 16; ++index) {
+    __cpuid_count(leaf, index, eax, ebx, ecx, edx);
+    const unsigned type = eax & 0x1f;  // 0: no more caches, 2: instructions
+    if (type == 0) {
+      break;
+    }
+    if (type == 2) {
+      continue;
+    }
+    const std::int64_t ways = ((ebx >> 22) & 0x3ff) + 1;
+    const std::int64_t partitions = ((ebx >> 12) & 0x3ff) + 1;
+    const std::int64_t lineBytes = (ebx & 0xfff) + 1;
+    const std::int64_t sets = static_cast<std::int64_t>(ecx) + 1;
+    const std::int64_t bytes = ways * partitions * lineBytes * sets;
+    largest = bytes > largest ? bytes : largest;
+  }
+  return largest;
+}
+
+std::int64_t readLastLevelCacheBytes() {
+  const std::int64_t intel = largestCacheBytes(4);
+  return intel > 0 ? intel : largestCacheBytes(0x8000001d);
+}
+
+// The last-level cache's size, or -1 until the first call has read it; read
+// and written atomically as chosenPathPlusOne below.
+std::int64_t lastLevelCacheBytes = -1;
 #else
 const PathKernels pathKernels[kernelPathCount] = {
     {sampleBilinearPointsPlain, clampCoordinateArraysPlain, nullptr},
@@ -84,6 +120,21 @@ KernelPath choosePath() {
 const PathKernels &kernelsOf(KernelPath path) { return pathKernels[path]; }
 
 }  // namespace
+
+#if EDGEKIT_HAVE_X86_64_PATHS
+std::int64_t everyPointPrefetchBytes() {
+  std::int64_t bytes = __atomic_load_n(&lastLevelCacheBytes, __ATOMIC_RELAXED);
+  if (bytes < 0) {
+    bytes = readLastLevelCacheBytes();
+    __atomic_store_n(&lastLevelCacheBytes, bytes, __ATOMIC_RELAXED);
+  }
+  return bytes > 0 ? bytes : INT64_MAX;
+}
+
+void setEveryPointPrefetchBytes(std::int64_t bytes) {
+  __atomic_store_n(&lastLevelCacheBytes, bytes, __ATOMIC_RELAXED);
+}
+#endif
 
 bool kernelPathAvailable(KernelPath path) {
 #if EDGEKIT_HAVE_X86_64_PATHS

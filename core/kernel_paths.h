@@ -78,6 +78,15 @@ void pickEdgesOneByOne(const double *samples, std::int32_t profiles, std::int32_
                        double *strengths);
 
 #if EDGEKIT_HAVE_X86_64_PATHS
+// The size in bytes above which the vector loops prefetch every point's image
+// lines, when both the image and the lines its points can touch exceed it:
+// the processor's last-level cache, read once (dispatch.cpp); the largest
+// int64 when the processor does not say.
+std::int64_t everyPointPrefetchBytes();
+// Sets that size (for the tests, so that small images take the prefetch);
+// -1 reads the processor's again on the next call.
+void setEveryPointPrefetchBytes(std::int64_t bytes);
+
 // Double, single and uint8 images on the vector lanes, the other classes on
 // the plain rule.
 void sampleBilinearPointsSse2(ImageView image, const double *x, const double *y, std::int32_t count,

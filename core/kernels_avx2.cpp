@@ -24,11 +24,15 @@ struct Avx2 {
   using Mask = __m256d;
   using Index = __m128i;
   static constexpr bool insideForm = true;
-  // No software prefetch: random points already keep several misses in
-  // flight (each step is independent of the last), and a prefetch measured
-  // no faster on the grid and slower on random points (docs/performance.md).
+  // No far prefetch: one point's columns per step measured no faster on the
+  // grid and slower on random points. Images larger than the last-level
+  // cache, with points enough to outgrow it too, prefetch every point's
+  // columns 32 points ahead instead: there each point waits on memory (and
+  // on a page walk), and that took random points to about 0.78 of the time,
+  // the grid to 0.58 to 0.76 (docs/performance.md).
   static constexpr std::int32_t prefetchDistance = 0;
   static constexpr std::int64_t prefetchImageElements = 0;
+  static constexpr std::int32_t everyPointDistance = 32;
   static constexpr bool streamingStores = true;
 
   static Vec set1(double value) { return _mm256_set1_pd(value); }
@@ -42,6 +46,12 @@ struct Avx2 {
   static Vec floor(Vec a) { return _mm256_floor_pd(a); }
   static Index truncate(Vec a) { return _mm256_cvttpd_epi32(a); }
   static Index offset(Index at, std::int32_t by) { return _mm_add_epi32(at, _mm_set1_epi32(by)); }
+  static Index within(Index at, std::int32_t last) {
+    return _mm_min_epi32(_mm_max_epi32(at, _mm_setzero_si128()), _mm_set1_epi32(last));
+  }
+  static void storeIndex(std::int32_t *to, Index at) {
+    _mm_store_si128(reinterpret_cast<__m128i *>(to), at);
+  }
 
   template <Comparison comparison>
   static Mask compare(Vec a, Vec b) {

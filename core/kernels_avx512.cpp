@@ -39,6 +39,9 @@ struct Avx512 {
   // last-level cache (docs/performance.md has the measurements).
   static constexpr std::int32_t prefetchDistance = 2048;
   static constexpr std::int64_t prefetchImageElements = std::int64_t{1} << 22;
+  // Images larger than the last-level cache: every point's columns, 32
+  // points ahead, as on AVX2.
+  static constexpr std::int32_t everyPointDistance = 32;
 
   static Vec set1(double value) { return _mm512_set1_pd(value); }
   static Vec loadu(const double *from) { return _mm512_loadu_pd(from); }
@@ -53,6 +56,12 @@ struct Avx512 {
   static Index truncate(Vec a) { return _mm512_cvttpd_epi32(a); }
   static Index offset(Index at, std::int32_t by) {
     return _mm256_add_epi32(at, _mm256_set1_epi32(by));
+  }
+  static Index within(Index at, std::int32_t last) {
+    return _mm256_min_epi32(_mm256_max_epi32(at, _mm256_setzero_si256()), _mm256_set1_epi32(last));
+  }
+  static void storeIndex(std::int32_t *to, Index at) {
+    _mm256_store_si256(reinterpret_cast<__m256i *>(to), at);
   }
 
   template <Comparison comparison>

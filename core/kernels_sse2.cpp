@@ -21,6 +21,7 @@ struct Sse2 {
   static constexpr bool insideForm = false;
   static constexpr std::int32_t prefetchDistance = 0;
   static constexpr std::int64_t prefetchImageElements = 0;
+  static constexpr std::int32_t everyPointDistance = 0;
   static constexpr bool streamingStores = false;
 
   static Vec set1(double value) { return _mm_set1_pd(value); }

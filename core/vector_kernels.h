@@ -15,7 +15,11 @@
 //   image and are masked by the caller);
 //   insideForm, and when set pairs(data, at, rows, v00, v01, v10, v11): all
 //   four neighbours of lanes whose points lie inside;
-//   prefetchDistance and prefetchImageElements (0: no prefetch);
+//   prefetchDistance and prefetchImageElements (one point's columns per step,
+//   that many points ahead, for images up to that many elements; 0: none);
+//   everyPointDistance (0: none) with within (an Index clamped into
+//   [0, last]) and storeIndex: every point's columns, that many points ahead,
+//   for images and points whose lines exceed everyPointPrefetchBytes();
 //   and, for the clamp kernels (clampArrays, which a traits type without
 //   them never instantiates, as Avx512 does not): clamp on lanes, and
 //   streamingStores / stream / fence for the clamp pass.
@@ -279,6 +283,23 @@ inline void prefetchColumnsOf(const Element *data, std::int32_t rows, std::int32
   _mm_prefetch(reinterpret_cast<const char *>(data + positionInside(second, last)), _MM_HINT_T0);
 }
 
+// Prefetches the lines of rows fy and fy + 1 in columns fx and fx + 1 of each
+// of the lanes points at x, y: positions from the vector unit, clamped into
+// the image (a NaN or huge coordinate truncates to INT32_MIN, clamped to 0).
+// For column-major images.
+template <class Isa, class Element>
+inline void prefetchLanes(const Element *data, const SamplingConstants<Isa> &c, std::int32_t lastAt,
+                          const double *x, const double *y) {
+  const typename Isa::Index first =
+      storagePositions<Isa, unitRowStride>(c, Isa::floor(Isa::loadu(x)), Isa::floor(Isa::loadu(y)));
+  alignas(64) std::int32_t at[2 * Isa::lanes];
+  Isa::storeIndex(at, Isa::within(first, lastAt));
+  Isa::storeIndex(at + Isa::lanes, Isa::within(Isa::offset(first, c.columnStrideCount), lastAt));
+  for (const std::int32_t position : at) {
+    _mm_prefetch(reinterpret_cast<const char *>(data + position), _MM_HINT_T0);
+  }
+}
+
 // samples[k] = sampleBilinear(image, x[k], y[k]) for every k < count, lanes
 // points per step. Steps start where the samples are aligned to a whole
 // vector, so that no store straddles two cache lines (nor, when the
@@ -313,14 +334,35 @@ void samplePointsStrided(ImageView image, const double *x, const double *y, std:
   if (k > 0) {
     samplePointsPlain(data, image, x, y, k, samples);
   }
-  // The prefetch names positions of a column-major image alone.
-  const bool prefetch = Isa::prefetchDistance > 0 && layout == unitRowStride &&
-                        image.columnStride == rows &&
-                        static_cast<std::int64_t>(rows) * cols <= Isa::prefetchImageElements;
+  const std::int64_t elements = static_cast<std::int64_t>(rows) * cols;
+  // The prefetches name positions of a column-major image alone.
+  const bool columnMajor = layout == unitRowStride && image.columnStride == rows;
+  if constexpr (Isa::everyPointDistance > 0) {
+    // Only where both the image and the lines the points can touch (two
+    // lines a point, one per column) outgrow the last-level cache: fewer
+    // points find their lines in the cache on a repeated call, and the
+    // prefetch then only adds work. A loop of its own, so that the others
+    // run the loop below unchanged; it stops where the points that far ahead
+    // run out, and those last ones have been prefetched already.
+    const std::int64_t cacheBytes = everyPointPrefetchBytes();
+    if (columnMajor && elements * static_cast<std::int64_t>(sizeof(Element)) > cacheBytes &&
+        std::int64_t{count} * 128 > cacheBytes) {
+      const std::int32_t lastAt =
+          elements - 1 > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(elements - 1);
+      for (; count - k - Isa::lanes >= Isa::everyPointDistance; k += Isa::lanes) {
+        prefetchLanes(data, c, lastAt, x + k + Isa::everyPointDistance,
+                      y + k + Isa::everyPointDistance);
+        Isa::storeu(samples + k,
+                    sampleLanes<Isa, layout>(data, c, Isa::loadu(x + k), Isa::loadu(y + k)));
+      }
+    }
+  }
+  const bool prefetchFar =
+      Isa::prefetchDistance > 0 && columnMajor && elements <= Isa::prefetchImageElements;
   // Counts left rather than k + lanes, which overflows when count is near
   // 2^31; k never passes count.
   for (; count - k >= Isa::lanes; k += Isa::lanes) {
-    if (prefetch && count - k > Isa::prefetchDistance) {
+    if (prefetchFar && count - k > Isa::prefetchDistance) {
       prefetchColumnsOf(data, rows, cols, x[k + Isa::prefetchDistance],
                         y[k + Isa::prefetchDistance]);
     }

@@ -246,6 +246,32 @@ TEST_P(FastPath, SamplesMatchThePlainRule) {
   }
 }
 
+#if EDGEKIT_HAVE_X86_64_PATHS
+// Calls whose image and points outgrow the last-level cache prefetch every
+// point's lines a few points ahead; here every call does. The prefetch positions come from the
+// same coordinates as the samples (NaN, huge, outside), and the loop must read
+// no coordinate past the last: counts around the distance plus a step.
+TEST_P(FastPath, EveryPointPrefetchKeepsTheBits) {
+  struct EveryImagePrefetches {
+    EveryImagePrefetches() { setEveryPointPrefetchBytes(1); }
+    ~EveryImagePrefetches() { setEveryPointPrefetchBytes(-1); }
+  } everyImage;
+  std::mt19937_64 random(20270104);
+  for (const ImageShape shape : imageShapes) {
+    const std::vector<double> elements =
+        randomElements(random, std::int64_t{shape.rows} * shape.cols, true);
+    const MatrixView image = {shape.rows, shape.cols, elements.data()};
+    for (const std::int32_t count : {7, 33, 39, 40, 41, 47, 2003}) {
+      std::vector<double> x, y;
+      randomPoints(random, shape, count, x, y);
+      expectPlainSamples(image, x, y,
+                         pathName() + " prefetching on " + std::to_string(shape.rows) + "x" +
+                             std::to_string(shape.cols) + ", " + std::to_string(count) + " points");
+    }
+  }
+}
+#endif
+
 TEST_P(FastPath, EmptyImageSamplesZero) {
   const double x[] = {0.0, 1.0, 0.5, NaN, 1.5};
   const double y[] = {0.0, 1.0, 0.5, 1.0, 0.5};
