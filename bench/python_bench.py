@@ -4,14 +4,15 @@ nanoseconds per point: a grid of points and random points over 1024^2 and
 asserts nothing.
 
     python3 bench/python_bench.py [--threads N...] [--sizes N...] [--points N] [--repeats N]
+                                  [--chunk N]
 
 --threads 1 2 4 8 gives the thread scaling, row by row.
 
 Run it with the interpreter that has the package (a venv made by the build:
 build/python/venv/bin/python) or with PYTHONPATH=build/python. All-core
-runs of ours and of SciPy split the points into chunks over a thread pool
-(ours releases the interpreter's lock); OpenCV threads remap itself
-(cv2.setNumThreads). remap takes float32 maps only, and weighs with 1/32
+runs of ours and of SciPy split the points into one chunk per thread (or
+--chunk points each) over a thread pool (ours releases the interpreter's
+lock); OpenCV threads remap itself (cv2.setNumThreads). remap takes float32 maps only, and weighs with 1/32
 steps, so its results are not the rule's; the "same bits" column says how
 many of each peer's samples equal ours exactly.
 """
@@ -34,7 +35,6 @@ try:
 except ImportError:
     cv2 = None
 
-CHUNK = 1 << 16
 
 
 def best_time(run, repeats):
@@ -46,9 +46,13 @@ def best_time(run, repeats):
     return best
 
 
-def chunked(pool, work, count):
-    """work(start, stop) over the points in chunks, on the pool."""
-    list(pool.map(lambda start: work(start, min(start + CHUNK, count)), range(0, count, CHUNK)))
+def chunked(pool, work, count, threads, chunk):
+    """work(start, stop) over the points on the pool: chunks of chunk points, or
+    one equal chunk per thread when chunk is 0. Each call costs a hand-over of
+    the interpreter's lock to a waking thread, tens of microseconds on some
+    machines, so fewer, larger chunks scale further."""
+    size = chunk or -(-count // threads)
+    list(pool.map(lambda start: work(start, min(start + size, count)), range(0, count, size)))
 
 
 def points_of(kind, size, count, rng):
@@ -66,6 +70,8 @@ def main():
     parser.add_argument("--points", type=int, default=1 << 20)
     parser.add_argument("--repeats", type=int, default=5)
     parser.add_argument("--sizes", type=int, nargs="+", default=[1024, 4096])
+    parser.add_argument("--chunk", type=int, default=0,
+                        help="points per call on a thread pool; 0: one chunk per thread")
     args = parser.parse_args()
     rng = np.random.default_rng(1)
     rows = []
@@ -84,7 +90,8 @@ def main():
                         edgekit.bisample(image, x, y, out=ours)
                     else:
                         chunked(pool, lambda a, b: edgekit.bisample(image, x[a:b], y[a:b],
-                                                                     out=ours[a:b]), count)
+                                                                     out=ours[a:b]),
+                                count, threads, args.chunk)
                 line["edgekit"] = best_time(run_ours, args.repeats) / count * 1e9
                 if ndimage is not None:
                     theirs = np.empty(count)
@@ -97,7 +104,7 @@ def main():
                         if threads == 1:
                             part(0, count)
                         else:
-                            chunked(pool, part, count)
+                            chunked(pool, part, count, threads, args.chunk)
                     line["scipy"] = best_time(run_scipy, max(1, args.repeats // 2)) / count * 1e9
                     line["scipy same bits"] = float(np.mean(theirs.view(np.uint64)
                                                             == ours.view(np.uint64)))

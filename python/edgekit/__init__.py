@@ -31,9 +31,11 @@ def _shape(a):
 
 def _image(function, image, name="image"):
     """image as a 2-D array the core reads in place."""
-    if not hasattr(image, "__array_interface__") and not hasattr(image, "__array__"):
-        if not isinstance(image, (list, tuple)):
-            raise TypeError(f"{function}: {name} must be a 2-D array; got {type(image).__name__}")
+    # An ndarray, the common case, goes straight through: this runs with the
+    # interpreter's lock held, once per call of every thread.
+    if type(image) is not np.ndarray and not isinstance(image, (list, tuple)) and \
+            not hasattr(image, "__array_interface__") and not hasattr(image, "__array__"):
+        raise TypeError(f"{function}: {name} must be a 2-D array; got {type(image).__name__}")
     a = np.asarray(image)
     if (a.dtype.kind, a.dtype.itemsize) not in _IMAGE_KINDS:
         raise TypeError(f"{function}: {name} must be {_IMAGE_TYPES}; got {a.dtype}")
@@ -45,7 +47,9 @@ def _image(function, image, name="image"):
                          "columns and elements are allowed")
     # The core reads whole, non-negative element strides in the native byte
     # order; anything else (a reversed view, a byte-swapped array) is copied.
-    if (not a.dtype.isnative or any(s < 0 or s % a.itemsize for s in a.strides)):
+    row_step, col_step = a.strides
+    if (not a.dtype.isnative or row_step < 0 or col_step < 0 or row_step % a.itemsize
+            or col_step % a.itemsize):
         a = np.ascontiguousarray(a, dtype=a.dtype.newbyteorder("="))
     return a
 
