@@ -87,7 +87,8 @@ typedef struct PyModuleDef {
 } PyModuleDef;
 
 /* PyModuleDef_HEAD_INIT: a reference count of 1 and no type. */
-#define EDGEKIT_MODULE_HEAD_INIT {{1, NULL}, NULL, 0, NULL}
+#define EDGEKIT_MODULE_HEAD_INIT \
+  { {1, NULL}, NULL, 0, NULL }
 /* PYTHON_ABI_VERSION, what PyModule_Create passes under the limited API. */
 #define EDGEKIT_PYTHON_ABI_VERSION 3
 
