@@ -87,9 +87,12 @@ struct Avx512 {
     if constexpr (isElement<Element, double>) {
       return _mm512_mask_i32gather_pd(_mm512_setzero_pd(), take, at, data, 8);
     } else if constexpr (isElement<Element, float>) {
-      const __m512 singles = _mm512_mask_i32gather_ps(
-          _mm512_setzero_ps(), static_cast<__mmask16>(take), _mm512_castsi256_si512(at), data, 4);
-      return _mm512_cvtps_pd(_mm512_castps512_ps256(singles));
+      // AVX2's gather, whose index is one of ymm0 to ymm15: AVX-512's may get
+      // zmm16 or above, which Bochs, the emulator the AVX-512 tests run on,
+      // refuses as an invalid opcode. The same loads, lane by lane.
+      const __m256 lanes = _mm256_castsi256_ps(
+          _mm512_castsi512_si256(_mm512_maskz_set1_epi32(static_cast<__mmask16>(take), -1)));
+      return _mm512_cvtps_pd(_mm256_mask_i32gather_ps(_mm256_setzero_ps(), data, at, lanes, 4));
     } else {
       alignas(32) std::int32_t p[8];
       _mm256_store_si256(reinterpret_cast<__m256i *>(p),
