@@ -137,6 +137,27 @@ inline Case wholeProfcostCase(Random &random, const std::string &kind, int rows,
           {x, y, positionValues(n.samples), scalarOf(1000 + random.below(n.samples)), image}};
 }
 
+// profcost on random profiles through a random image: up to eight profiles
+// of 7 to 51 points, every point in the sampling domain, and a reference
+// with a full mantissa, so that the deviations round too. Low-spread images
+// (one case in three, by index) give many responses of similar size.
+inline Case randomProfcostCase(Random &random, const std::string &kind, int index) {
+  const int rows = 4 + random.below(30), cols = 4 + random.below(30);
+  const int profiles = 1 + random.below(8);
+  const int samples = 7 + random.below(45);
+  Matrix x{profiles, samples, {}}, y{profiles, samples, {}};
+  for (int k = 0; k < profiles * samples; ++k) {
+    x.values.push_back(random.coordinate(cols));
+    y.values.push_back(random.coordinate(rows));
+  }
+  const int spread = index % 3 == 0 ? 0 : 6;
+  return {caseName(harness::profcostContract, kind),
+          &harness::profcostContract,
+          picksRoundedPerTerm,
+          {x, y, positionValues(samples), scalarOf(std::fabs(random.mantissa(9, 10))),
+           randomImage(random, rows, cols, -spread, spread)}};
+}
+
 inline std::vector<Case> precisionCases() {
   using harness::bisampleContract;
   using harness::limitxyContract;
@@ -233,25 +254,9 @@ inline std::vector<Case> precisionCases() {
                    signallingNaN,
                    {signallingX, signallingY, scalarOf(10), scalarOf(0.5)}});
 
-  // profcost on random profiles through random images: up to eight profiles
-  // of up to 51 points, every point in the sampling domain.
+  // profcost on random profiles through random images.
   for (int c = 0; c < 300; ++c) {
-    const int rows = 4 + random.below(30), cols = 4 + random.below(30);
-    const int profiles = 1 + random.below(8);
-    const int samples = 7 + random.below(45);
-    Matrix x{profiles, samples, {}}, y{profiles, samples, {}};
-    for (int k = 0; k < profiles * samples; ++k) {
-      x.values.push_back(random.coordinate(cols));
-      y.values.push_back(random.coordinate(rows));
-    }
-    // Low-spread images give many responses of similar size.
-    const int spread = c % 3 == 0 ? 0 : 6;
-    // A reference with a full mantissa, so that the deviations round too.
-    cases.push_back({caseName(profcostContract, "random/" + std::to_string(c)),
-                     &profcostContract,
-                     picksRoundedPerTerm,
-                     {x, y, positionValues(samples), scalarOf(std::fabs(random.mantissa(9, 10))),
-                      randomImage(random, rows, cols, -spread, spread)}});
+    cases.push_back(randomProfcostCase(random, "random/" + std::to_string(c), c));
   }
   // profcost on mirrored steps: each profile reads a, b, 0, c, d at positions
   // 2-6 and d, c, 0, b, a at 8-12 (whole-number points, so the samples are
@@ -371,20 +376,7 @@ inline std::vector<Case> precisionCases() {
   // responses round differently at 64-bit x87 precision, then whole-number
   // ones of up to several blocks, exact everywhere.
   for (int c = 0; c < 40; ++c) {
-    const int rows = 4 + random.below(30), cols = 4 + random.below(30);
-    const int profiles = 1 + random.below(8);
-    const int samples = 7 + random.below(45);
-    Matrix x{profiles, samples, {}}, y{profiles, samples, {}};
-    for (int k = 0; k < profiles * samples; ++k) {
-      x.values.push_back(random.coordinate(cols));
-      y.values.push_back(random.coordinate(rows));
-    }
-    const int spread = c % 3 == 0 ? 0 : 6;
-    Case strength = {caseName(profcostContract, "strength/random/" + std::to_string(c)),
-                     &profcostContract,
-                     picksRoundedPerTerm,
-                     {x, y, positionValues(samples), scalarOf(std::fabs(random.mantissa(9, 10))),
-                      randomImage(random, rows, cols, -spread, spread)}};
+    Case strength = randomProfcostCase(random, "strength/random/" + std::to_string(c), c);
     strength.outputs = 4;
     cases.push_back(strength);
   }

@@ -35,15 +35,7 @@ arm=$work/root
 packages=python3-numpy,python3-scipy,python3-pytest,python3-hypothesis
 mkdir -p "$work"
 if [ ! -x "$arm/usr/bin/python3" ] || [ "$(cat "$work/packages" 2>/dev/null)" != "$packages" ]; then
-  # The machine's own Debian mirror, from its apt sources.
-  mirror=$(
-    {
-      sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null
-      sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\)[[:space:]]\+bookworm[[:space:]].*/\2/p' \
-        /etc/apt/sources.list 2>/dev/null || true
-    } | tr ' ' '\n' | grep -v security | head -n 1 || true
-  )
-  [ -n "$mirror" ] || { echo "arm64_tests: no Debian mirror in the apt sources" >&2; exit 1; }
+  mirror=$("$root/scripts/debian-mirror.sh")
   rm -rf "$arm"
   "$debootstrap" --foreign --arch=arm64 --variant=minbase --include=$packages bookworm "$arm" \
     "$mirror" >"$work/debootstrap.log" 2>&1 || { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }

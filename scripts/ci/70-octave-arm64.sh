@@ -62,15 +62,7 @@ if [ ! -e $binfmt/qemu-aarch64 ]; then
   registered=$binfmt/qemu-aarch64
 fi
 
-# The machine's own Debian mirror, from its apt sources.
-mirror=$(
-  {
-    sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null
-    sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\)[[:space:]]\+bookworm[[:space:]].*/\2/p' \
-      /etc/apt/sources.list 2>/dev/null || true
-  } | tr ' ' '\n' | grep -v security | head -n 1 || true
-)
-[ -n "$mirror" ] || { echo "octave-arm64: no Debian mirror in the apt sources" >&2; exit 1; }
+mirror=$("$root/scripts/debian-mirror.sh")
 
 bind() {
   mkdir -p "$arm$1"
