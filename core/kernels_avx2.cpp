@@ -24,15 +24,17 @@ struct Avx2 {
   using Mask = __m256d;
   using Index = __m128i;
   static constexpr bool insideForm = true;
-  // No far prefetch: one point's columns per step measured no faster on the
-  // grid and slower on random points. Images larger than the last-level
-  // cache, with points enough to outgrow it too, prefetch every point's
-  // columns 32 points ahead instead: there each point waits on memory (and
-  // on a page walk), and that took random points to about 0.78 of the time,
-  // the grid to 0.58 to 0.76 (docs/performance.md).
-  static constexpr std::int32_t prefetchDistance = 0;
-  static constexpr std::int64_t prefetchImageElements = 0;
+  // Points that jump about an image of up to 32 MiB (about the last-level
+  // cache): one point's columns per step, 2048 points ahead (random points
+  // on 1024² at 0.91 to 1.01 of the time without). Images larger than the
+  // cache, with points enough to outgrow it too: every point's columns, 32
+  // points ahead where the points jump about, 64 where they walk; there each
+  // point waits on memory and on a page walk (random points at about 0.7 of
+  // the time without, the grid at 0.4 to 0.75; docs/performance.md).
+  static constexpr std::int32_t prefetchDistance = 2048;
+  static constexpr std::int64_t prefetchImageElements = std::int64_t{1} << 22;
   static constexpr std::int32_t everyPointDistance = 32;
+  static constexpr std::int32_t everyPointWalkDistance = 64;
   static constexpr bool streamingStores = true;
 
   static Vec set1(double value) { return _mm256_set1_pd(value); }

@@ -34,14 +34,12 @@ struct Avx512 {
   using Mask = __mmask8;
   using Index = __m256i;
   static constexpr bool insideForm = true;
-  // How far ahead of the point being sampled the loop prefetches the image
-  // lines of a later point, and only for images up to 32 MiB, about the
-  // last-level cache (docs/performance.md has the measurements).
+  // The same prefetches as on AVX2 (kernels_avx2.cpp), at the same
+  // distances.
   static constexpr std::int32_t prefetchDistance = 2048;
   static constexpr std::int64_t prefetchImageElements = std::int64_t{1} << 22;
-  // Images larger than the last-level cache: every point's columns, 32
-  // points ahead, as on AVX2.
   static constexpr std::int32_t everyPointDistance = 32;
+  static constexpr std::int32_t everyPointWalkDistance = 64;
 
   static Vec set1(double value) { return _mm512_set1_pd(value); }
   static Vec loadu(const double *from) { return _mm512_loadu_pd(from); }

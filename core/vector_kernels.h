@@ -16,10 +16,13 @@
 //   insideForm, and when set pairs(data, at, rows, v00, v01, v10, v11): all
 //   four neighbours of lanes whose points lie inside;
 //   prefetchDistance and prefetchImageElements (one point's columns per step,
-//   that many points ahead, for images up to that many elements; 0: none);
-//   everyPointDistance (0: none) with within (an Index clamped into
-//   [0, last]) and storeIndex: every point's columns, that many points ahead,
-//   for images and points whose lines exceed everyPointPrefetchBytes();
+//   that many points ahead, for images up to that many elements and points
+//   that jump about, pointsJump; 0: none);
+//   everyPointDistance (0: none) and everyPointWalkDistance with within (an
+//   Index clamped into [0, last]) and storeIndex: every point's columns, that
+//   many points ahead (the first for points that jump about, the second for
+//   points that walk), for images and points whose lines exceed
+//   everyPointPrefetchBytes();
 //   and, for the clamp kernels (clampArrays, which a traits type without
 //   them never instantiates, as Avx512 does not): clamp on lanes, and
 //   streamingStores / stream / fence for the clamp pass.
@@ -300,6 +303,28 @@ inline void prefetchLanes(const Element *data, const SamplingConstants<Isa> &c, 
   }
 }
 
+// Whether the points jump about the image: most of 16 consecutive pairs,
+// taken across the arrays, lie more than 4 pixels apart along x or y (a NaN
+// counts as a jump). Points that walk in small steps, as a grid or a profile
+// does, find their lines in the cache or in the processor's own prefetch, and
+// a prefetch far ahead only costs them (it took a grid on an image inside the
+// cache from 0.75 to 1.31 ns per point). Fewer than 32 points walk.
+inline bool pointsJump(const double *x, const double *y, std::int32_t count) {
+  constexpr std::int32_t probes = 16;
+  if (count < 2 * probes) {
+    return false;
+  }
+  const std::int32_t spacing = count / probes;
+  std::int32_t jumps = 0;
+  for (std::int32_t probe = 0; probe < probes; ++probe) {
+    const std::int32_t k = probe * spacing;
+    const double dx = x[k + 1] - x[k];
+    const double dy = y[k + 1] - y[k];
+    jumps += !(dx >= -4.0 && dx <= 4.0 && dy >= -4.0 && dy <= 4.0);
+  }
+  return 2 * jumps > probes;
+}
+
 // samples[k] = sampleBilinear(image, x[k], y[k]) for every k < count, lanes
 // points per step. Steps start where the samples are aligned to a whole
 // vector, so that no store straddles two cache lines (nor, when the
@@ -349,16 +374,23 @@ void samplePointsStrided(ImageView image, const double *x, const double *y, std:
         std::int64_t{count} * 128 > cacheBytes) {
       const std::int32_t lastAt =
           elements - 1 > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(elements - 1);
-      for (; count - k - Isa::lanes >= Isa::everyPointDistance; k += Isa::lanes) {
-        prefetchLanes(data, c, lastAt, x + k + Isa::everyPointDistance,
-                      y + k + Isa::everyPointDistance);
+      // Points that walk (a grid) gain from looking farther ahead; points
+      // that jump lose from it on AVX-512 (1.06 of the time at 64).
+      const std::int32_t ahead =
+          pointsJump(x, y, count) ? Isa::everyPointDistance : Isa::everyPointWalkDistance;
+      for (; count - k - Isa::lanes >= ahead; k += Isa::lanes) {
+        prefetchLanes(data, c, lastAt, x + k + ahead, y + k + ahead);
         Isa::storeu(samples + k,
                     sampleLanes<Isa, layout>(data, c, Isa::loadu(x + k), Isa::loadu(y + k)));
       }
     }
   }
+  // An image within the L2 cache (1 MiB on the AMD machine) gains nothing
+  // from it: a uint8 image of 1024² took 1.04 of the time.
   const bool prefetchFar =
-      Isa::prefetchDistance > 0 && columnMajor && elements <= Isa::prefetchImageElements;
+      Isa::prefetchDistance > 0 && columnMajor && elements <= Isa::prefetchImageElements &&
+      elements * static_cast<std::int64_t>(sizeof(Element)) > (std::int64_t{1} << 20) &&
+      count - k > Isa::prefetchDistance && pointsJump(x, y, count);
   // Counts left rather than k + lanes, which overflows when count is near
   // 2^31; k never passes count.
   for (; count - k >= Isa::lanes; k += Isa::lanes) {

@@ -250,7 +250,8 @@ TEST_P(FastPath, SamplesMatchThePlainRule) {
 // Calls whose image and points outgrow the last-level cache prefetch every
 // point's lines a few points ahead; here every call does. The prefetch positions come from the
 // same coordinates as the samples (NaN, huge, outside), and the loop must read
-// no coordinate past the last: counts around the distance plus a step.
+// no coordinate past the last: counts around either distance (32 where the
+// points jump about, as on the larger shapes, 64 where they walk) plus a step.
 TEST_P(FastPath, EveryPointPrefetchKeepsTheBits) {
   struct EveryImagePrefetches {
     EveryImagePrefetches() { setEveryPointPrefetchBytes(1); }
@@ -261,7 +262,7 @@ TEST_P(FastPath, EveryPointPrefetchKeepsTheBits) {
     const std::vector<double> elements =
         randomElements(random, std::int64_t{shape.rows} * shape.cols, true);
     const MatrixView image = {shape.rows, shape.cols, elements.data()};
-    for (const std::int32_t count : {7, 33, 39, 40, 41, 47, 2003}) {
+    for (const std::int32_t count : {7, 33, 39, 40, 41, 47, 65, 67, 68, 69, 71, 72, 73, 79, 2003}) {
       std::vector<double> x, y;
       randomPoints(random, shape, count, x, y);
       expectPlainSamples(image, x, y,
@@ -271,6 +272,22 @@ TEST_P(FastPath, EveryPointPrefetchKeepsTheBits) {
   }
 }
 #endif
+
+// Points that jump about an image beyond the L2 cache take the far prefetch,
+// a point's columns 2048 points ahead, in a loop of its own: counts around the
+// distance plus a step, on random elements with the special values among them.
+TEST_P(FastPath, FarPrefetchKeepsTheBits) {
+  std::mt19937_64 random(20270105);
+  const ImageShape shape = {600, 401};  // 1.9 MB of doubles
+  const std::vector<double> elements =
+      randomElements(random, std::int64_t{shape.rows} * shape.cols, true);
+  const MatrixView image = {shape.rows, shape.cols, elements.data()};
+  for (const std::int32_t count : {2049, 2055, 2056, 2057, 2065, 5003}) {
+    std::vector<double> x, y;
+    randomPoints(random, shape, count, x, y);
+    expectPlainSamples(image, x, y, pathName() + ", " + std::to_string(count) + " random points");
+  }
+}
 
 TEST_P(FastPath, EmptyImageSamplesZero) {
   const double x[] = {0.0, 1.0, 0.5, NaN, 1.5};

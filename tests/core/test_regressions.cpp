@@ -18,15 +18,21 @@ namespace {
 // for a NaN, infinite or huge coordinate the truncation is INT32_MIN, and
 // INT32_MIN - 1 overflowed (a signed overflow, reported by UBSan). Such points
 // sample as +0.0 and must not get near an index computation that can overflow,
-// on any path.
+// on any path. The image is larger than the L2 cache and the first points
+// jump between columns 1 and 10, so that the vector paths take the far
+// prefetch; on the flat image each samples 2.5.
 TEST(Regressions, FarAheadPointsWithUnrepresentableCoordinatesSampleAsZero) {
-  const double pixels[] = {1, 2, 3, 4, 5, 6};
-  const MatrixView image = {2, 3, pixels};
+  const std::int32_t columns = 80000;  // 1.28 MB of doubles
+  const std::vector<double> pixels(2 * columns, 2.5);
+  const MatrixView image = {2, columns, pixels.data()};
   const double unrepresentable[] = {NaN,    -NaN,         Inf,           -Inf,         1e300,
                                     -1e300, 2147483648.0, -2147483649.0, -2147483648.0};
   const std::int32_t count = 2048 + 64;
   std::vector<double> x(count, 1.5);
   std::vector<double> y(count, 1.5);
+  for (std::int32_t k = 1; k < 2048; k += 2) {
+    x[k] = 10.5;
+  }
   for (std::int32_t k = 2048; k < count; ++k) {
     const double coordinate = unrepresentable[k % 9];
     // Both coordinates, and each on its own with the other inside.
