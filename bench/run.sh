@@ -23,10 +23,12 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target edgekit_bench bench_octave_modules octave_modules
 
-# Repetitions give the medians; each case's systems run next to each other.
+# Repetitions give the medians; each case's systems run next to each other,
+# each after a warm-up, so that the first of a case does not pay for its
+# fresh data.
 taskset -c "$core" "$build/bench/edgekit_bench" \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_min_time=0.3 \
+  --benchmark_min_time=0.3 --benchmark_min_warmup_time=0.05 \
   --benchmark_out="$out/kernels.json" --benchmark_out_format=json
 
 taskset -c "$core" octave-cli --no-window-system "$root/bench/octave/bench_modules.m" \
