@@ -4,14 +4,7 @@
 namespace edgekit {
 
 double clampCoordinate(double value, double upperBound) {
-  // Ordered comparisons: a NaN on either side compares false and passes.
-  if (value < 1.0) {
-    value = 1.0;
-  }
-  if (value > upperBound) {
-    value = upperBound;
-  }
-  return value;
+  return clampBetween(value, 1.0, upperBound);
 }
 
 void clampCoordinateArraysPlain(MatrixView x, const double *y, double upperX, double upperY,

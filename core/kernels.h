@@ -102,9 +102,20 @@ inline void sampleBilinearPoints(MatrixView image, const double *x, const double
   sampleBilinearPoints(imageOf(image), x, y, count, samples);
 }
 
-// value clamped into [1, upperBound]: the lower bound first, then the upper,
+// value clamped into [lower, upper]: the lower bound first, then the upper,
 // both strict comparisons, so NaN values and NaN bounds change nothing and an
-// upper bound below 1 wins.
+// upper bound below the lower wins.
+inline double clampBetween(double value, double lower, double upper) {
+  if (value < lower) {
+    value = lower;
+  }
+  if (value > upper) {
+    value = upper;
+  }
+  return value;
+}
+
+// clampBetween(value, 1, upperBound): a 1-based coordinate.
 double clampCoordinate(double value, double upperBound);
 
 // clampedX[k] = clampCoordinate(x.data[k], upperX) and

@@ -268,20 +268,6 @@ PyObject *sample(PyObject *, PyObject *args) {
   return Py_BuildValue("");
 }
 
-// value clamped into [0, upper]: the lower bound first, then the upper, both
-// strict comparisons, so NaN values and NaN bounds change nothing and an upper
-// bound below 0 wins; the 0-based form of clampCoordinate, written out rather
-// than shifted, since clamp(x + 1) - 1 rounds where x does not.
-double clampFromZero(double value, double upper) {
-  if (value < 0.0) {
-    value = 0.0;
-  }
-  if (value > upper) {
-    value = upper;
-  }
-  return value;
-}
-
 // clamp(x, y, width, height, outX, outY): x into [0, width - 1], y into
 // [0, height - 1].
 PyObject *clamp(PyObject *, PyObject *args) {
@@ -308,9 +294,11 @@ PyObject *clamp(PyObject *, PyObject *args) {
     const double upperY = height - 1.0;
     valuesAt(x.view, 0, count, false, clampedX);
     valuesAt(y.view, 0, count, false, clampedY);
+    // The 0-based rule: clamped into [0, size - 1] directly, since
+    // clamp(x + 1) - 1 rounds where x does not.
     for (Py_ssize_t k = 0; k < count; ++k) {
-      clampedX[k] = clampFromZero(clampedX[k], upperX);
-      clampedY[k] = clampFromZero(clampedY[k], upperY);
+      clampedX[k] = edgekit::clampBetween(clampedX[k], 0.0, upperX);
+      clampedY[k] = edgekit::clampBetween(clampedY[k], 0.0, upperY);
     }
   }
   return Py_BuildValue("");
