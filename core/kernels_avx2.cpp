@@ -35,6 +35,12 @@ struct Avx2 {
   static constexpr std::int64_t prefetchImageElements = std::int64_t{1} << 22;
   static constexpr std::int32_t everyPointDistance = 32;
   static constexpr std::int32_t everyPointWalkDistance = 64;
+  // The positions of a double image's points read back from memory, in the
+  // prefetch and in pairs: random points on 4096² at 0.90 of the time.
+  // Doubles alone: for singles and bytes, and on AVX-512, the compiler's
+  // other register choices for the whole loop cost rows in the cache 2 to
+  // 6 %.
+  static constexpr bool positionsInMemory = true;
   static constexpr bool streamingStores = true;
 
   static Vec set1(double value) { return _mm256_set1_pd(value); }
@@ -108,14 +114,20 @@ struct Avx2 {
       second1 = _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_srli_si128(high, 8)));
       return;
     }
+    if constexpr (positionsInMemory && isElement<Element, double>) {
+      keepInMemory(p);
+    }
     const Vec first02 =
         _mm256_insertf128_pd(_mm256_castpd128_pd256(pairAt(data, p[0])), pairAt(data, p[2]), 1);
     const Vec first13 =
         _mm256_insertf128_pd(_mm256_castpd128_pd256(pairAt(data, p[1])), pairAt(data, p[3]), 1);
-    const Vec second02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(pairAt(data, p[0] + stride)),
-                                              pairAt(data, p[2] + stride), 1);
-    const Vec second13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(pairAt(data, p[1] + stride)),
-                                              pairAt(data, p[3] + stride), 1);
+    // The second pair of each point from a base one stride on: the same
+    // positions, with no add and sign extension per load.
+    const Element *next = data + stride;
+    const Vec second02 =
+        _mm256_insertf128_pd(_mm256_castpd128_pd256(pairAt(next, p[0])), pairAt(next, p[2]), 1);
+    const Vec second13 =
+        _mm256_insertf128_pd(_mm256_castpd128_pd256(pairAt(next, p[1])), pairAt(next, p[3]), 1);
     first0 = _mm256_unpacklo_pd(first02, first13);
     first1 = _mm256_unpackhi_pd(first02, first13);
     second0 = _mm256_unpacklo_pd(second02, second13);

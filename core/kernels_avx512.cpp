@@ -40,6 +40,7 @@ struct Avx512 {
   static constexpr std::int64_t prefetchImageElements = std::int64_t{1} << 22;
   static constexpr std::int32_t everyPointDistance = 32;
   static constexpr std::int32_t everyPointWalkDistance = 64;
+  static constexpr bool positionsInMemory = false;
 
   static Vec set1(double value) { return _mm512_set1_pd(value); }
   static Vec loadu(const double *from) { return _mm512_loadu_pd(from); }

@@ -22,7 +22,8 @@
 //   Index clamped into [0, last]) and storeIndex: every point's columns, that
 //   many points ahead (the first for points that jump about, the second for
 //   points that walk), for images and points whose lines exceed
-//   everyPointPrefetchBytes();
+//   everyPointPrefetchBytes(); positionsInMemory: the positions of
+//   double images read back from memory (keepInMemory);
 //   and, for the clamp kernels (clampArrays, which a traits type without
 //   them never instantiates, as Avx512 does not): clamp on lanes, and
 //   streamingStores / stream / fence for the clamp pass.
@@ -265,6 +266,15 @@ inline typename Isa::Vec sampleLanes(const Element *data, const SamplingConstant
   return sampleAnywhere<Isa, layout>(data, c, x, y, fx, fy);
 }
 
+// Leaves values just stored in memory there, to be read back one load each:
+// GCC would otherwise take each lane out of its vector with VPEXTRD, two
+// micro-ops where a load is one. Where each point waits on memory, fewer
+// micro-ops a point keep more points' misses in flight.
+template <class Values>
+inline void keepInMemory(Values &values) {
+  __asm__("" : "+m"(values));
+}
+
 inline std::int64_t positionInside(std::int64_t at, std::int64_t last) {
   return at < 0 ? 0 : at > last ? last : at;
 }
@@ -298,6 +308,9 @@ inline void prefetchLanes(const Element *data, const SamplingConstants<Isa> &c, 
   alignas(64) std::int32_t at[2 * Isa::lanes];
   Isa::storeIndex(at, Isa::within(first, lastAt));
   Isa::storeIndex(at + Isa::lanes, Isa::within(Isa::offset(first, c.columnStrideCount), lastAt));
+  if constexpr (Isa::positionsInMemory && isElement<Element, double>) {
+    keepInMemory(at);
+  }
   for (const std::int32_t position : at) {
     _mm_prefetch(reinterpret_cast<const char *>(data + position), _MM_HINT_T0);
   }
