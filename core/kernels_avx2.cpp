@@ -18,23 +18,12 @@ EDGEKIT_TARGET_BEGIN("avx2")
 namespace edgekit {
 namespace {
 
-struct Avx2 {
+struct Avx2 : MeasuredPrefetches {
   static constexpr int lanes = 4;
   using Vec = __m256d;
   using Mask = __m256d;
   using Index = __m128i;
   static constexpr bool insideForm = true;
-  // Points that jump about an image of up to 32 MiB (about the last-level
-  // cache): one point's columns per step, 2048 points ahead (random points
-  // on 1024² at 0.91 to 1.01 of the time without). Images larger than the
-  // cache, with points enough to outgrow it too: every point's columns, 32
-  // points ahead where the points jump about, 64 where they walk; there each
-  // point waits on memory and on a page walk (random points at about 0.7 of
-  // the time without, the grid at 0.4 to 0.75; docs/performance.md).
-  static constexpr std::int32_t prefetchDistance = 2048;
-  static constexpr std::int64_t prefetchImageElements = std::int64_t{1} << 22;
-  static constexpr std::int32_t everyPointDistance = 32;
-  static constexpr std::int32_t everyPointWalkDistance = 64;
   // The positions of a double image's points read back from memory, in the
   // prefetch and in pairs: random points on 4096² at 0.90 of the time.
   // Doubles alone: for singles and bytes, and on AVX-512, the compiler's

@@ -28,18 +28,12 @@ EDGEKIT_TARGET_BEGIN("avx512f")
 namespace edgekit {
 namespace {
 
-struct Avx512 {
+struct Avx512 : MeasuredPrefetches {
   static constexpr int lanes = 8;
   using Vec = __m512d;
   using Mask = __mmask8;
   using Index = __m256i;
   static constexpr bool insideForm = true;
-  // The same prefetches as on AVX2 (kernels_avx2.cpp), at the same
-  // distances.
-  static constexpr std::int32_t prefetchDistance = 2048;
-  static constexpr std::int64_t prefetchImageElements = std::int64_t{1} << 22;
-  static constexpr std::int32_t everyPointDistance = 32;
-  static constexpr std::int32_t everyPointWalkDistance = 64;
   static constexpr bool positionsInMemory = false;
 
   static Vec set1(double value) { return _mm512_set1_pd(value); }

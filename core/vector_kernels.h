@@ -266,6 +266,21 @@ inline typename Isa::Vec sampleLanes(const Element *data, const SamplingConstant
   return sampleAnywhere<Isa, layout>(data, c, x, y, fx, fy);
 }
 
+// The prefetches of the AVX2 and AVX-512 paths, measured on both. Points that
+// jump about an image of up to 32 MiB (about the last-level cache): one
+// point's columns per step, 2048 points ahead (random points on 1024² at 0.91
+// to 1.01 of the time without). Images larger than the cache, with points
+// enough to outgrow it too: every point's columns, 32 points ahead where the
+// points jump about, 64 where they walk; there each point waits on memory and
+// on a page walk (random points at about 0.7 of the time without, the grid at
+// 0.4 to 0.75; docs/performance.md).
+struct MeasuredPrefetches {
+  static constexpr std::int32_t prefetchDistance = 2048;
+  static constexpr std::int64_t prefetchImageElements = std::int64_t{1} << 22;
+  static constexpr std::int32_t everyPointDistance = 32;
+  static constexpr std::int32_t everyPointWalkDistance = 64;
+};
+
 // Leaves values just stored in memory there, to be read back one load each:
 // GCC would otherwise take each lane out of its vector with VPEXTRD, two
 // micro-ops where a load is one. Where each point waits on memory, fewer

@@ -274,8 +274,8 @@ TEST_P(FastPath, EveryPointPrefetchKeepsTheBits) {
 #endif
 
 // Points that jump about an image beyond the L2 cache take the far prefetch,
-// a point's columns 2048 points ahead, in a loop of its own: counts around the
-// distance plus a step, on random elements with the special values among them.
+// a point's columns 2048 points ahead: counts around the distance plus a
+// step, on random elements with the special values among them.
 TEST_P(FastPath, FarPrefetchKeepsTheBits) {
   std::mt19937_64 random(20270105);
   const ImageShape shape = {600, 401};  // 1.9 MB of doubles
