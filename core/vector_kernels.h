@@ -22,7 +22,8 @@
 //   Index clamped into [0, last]) and storeIndex: every point's columns, that
 //   many points ahead (the first for points that jump about, the second for
 //   points that walk), for images and points whose lines exceed
-//   everyPointPrefetchBytes(); positionsInMemory: the positions of
+//   everyPointPrefetchBytes(), and jumpEveryPointBytes (0: none) for points
+//   that jump about a smaller image; positionsInMemory: the positions of
 //   double images read back from memory (keepInMemory);
 //   and, for the clamp kernels (clampArrays, which a traits type without
 //   them never instantiates, as Avx512 does not): clamp on lanes, and
@@ -215,8 +216,11 @@ inline typename Isa::Vec sampleAnywhere(const Element *data, const SamplingConst
 // rows of a column where the row stride is 1, both columns of a row where the
 // column stride is 1 (Isa::pairs loads the elements at and at + 1, then
 // those at + stride and at + stride + 1).
-// There a0 = x - fx (never negative) and a1 = (fx + 1) - x (the exact negation
-// of the negative x - (fx + 1)), the bits of the plain fabs; the column and row
+// There x >= 1, so x's fraction a0 = x - fx and 1 - a0 lie on multiples of
+// x's spacing in [0, 1], every one of them a double: both differences are
+// exact. So a1 = 1 - a0 has the bits of the plain fabs(x - (fx + 1)), and the
+// weights 1 - a0 and 1 - a1 are a1 and a0 to the bit (a zero difference, x
+// whole, is the same zero either way); likewise along y. The column and row
 // tests that are true reduce away, and only a whole x or y still drops its
 // second column or row (a1 or b1 equal to 1).
 template <class Isa, Layout layout, class Element>
@@ -225,9 +229,9 @@ inline typename Isa::Vec sampleInside(const Element *data, const SamplingConstan
                                       typename Isa::Vec fx, typename Isa::Vec fy) {
   using Vec = typename Isa::Vec;
   const Vec a0 = x - fx;
-  const Vec a1 = (fx + c.one) - x;
+  const Vec a1 = c.one - a0;
   const Vec b0 = y - fy;
-  const Vec b1 = (fy + c.one) - y;
+  const Vec b1 = c.one - b0;
   const typename Isa::Mask column1 = test<lessThan, Isa>(a1, c.one);
   const typename Isa::Mask row1 = test<lessThan, Isa>(b1, c.one);
 
@@ -240,13 +244,10 @@ inline typename Isa::Vec sampleInside(const Element *data, const SamplingConstan
                v11);
   }
 
-  const Vec ua0 = c.one - a0;
-  const Vec ua1 = c.one - a1;
-  const Vec ub0 = c.one - b0;
-  const Vec ub1 = c.one - b1;
-  return sumInOrder<Isa>(c.zero, (ua0 * ub0) * v00, Isa::keep(row1, (ua0 * ub1) * v01),
-                         Isa::keep(column1, (ua1 * ub0) * v10),
-                         Isa::keep(Isa::both(column1, row1), (ua1 * ub1) * v11));
+  // The weights (1 - a0) * (1 - b0) and so on, as a1 * b1 and so on.
+  return sumInOrder<Isa>(c.zero, (a1 * b1) * v00, Isa::keep(row1, (a1 * b0) * v01),
+                         Isa::keep(column1, (a0 * b1) * v10),
+                         Isa::keep(Isa::both(column1, row1), (a0 * b0) * v11));
 }
 
 template <class Isa, Layout layout, class Element>
@@ -394,22 +395,31 @@ void samplePointsStrided(ImageView image, const double *x, const double *y, std:
     // Only where both the image and the lines the points can touch (two
     // lines a point, one per column) outgrow the last-level cache: fewer
     // points find their lines in the cache on a repeated call, and the
-    // prefetch then only adds work. A loop of its own, so that the others
-    // run the loop below unchanged; it stops where the points that far ahead
-    // run out, and those last ones have been prefetched already.
+    // prefetch then only adds work. Points that jump about take it from a
+    // smaller image on where the traits say so (jumpEveryPointBytes), with
+    // lines enough to outgrow that twice. A loop of its own, so that the
+    // others run the loop below unchanged; it stops where the points that far
+    // ahead run out, and those last ones have been prefetched already.
     const std::int64_t cacheBytes = everyPointPrefetchBytes();
-    if (columnMajor && elements * static_cast<std::int64_t>(sizeof(Element)) > cacheBytes &&
-        std::int64_t{count} * 128 > cacheBytes) {
-      const std::int32_t lastAt =
-          elements - 1 > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(elements - 1);
+    const std::int64_t imageBytes = elements * static_cast<std::int64_t>(sizeof(Element));
+    const std::int64_t lineBytes = std::int64_t{count} * 128;
+    const bool pastCache = imageBytes > cacheBytes && lineBytes > cacheBytes;
+    const bool mayJumpPast = Isa::jumpEveryPointBytes > 0 &&
+                             imageBytes > Isa::jumpEveryPointBytes &&
+                             lineBytes > 2 * Isa::jumpEveryPointBytes;
+    if (columnMajor && (pastCache || mayJumpPast)) {
+      const bool jump = pointsJump(x, y, count);
       // Points that walk (a grid) gain from looking farther ahead; points
       // that jump lose from it on AVX-512 (1.06 of the time at 64).
-      const std::int32_t ahead =
-          pointsJump(x, y, count) ? Isa::everyPointDistance : Isa::everyPointWalkDistance;
-      for (; count - k - Isa::lanes >= ahead; k += Isa::lanes) {
-        prefetchLanes(data, c, lastAt, x + k + ahead, y + k + ahead);
-        Isa::storeu(samples + k,
-                    sampleLanes<Isa, layout>(data, c, Isa::loadu(x + k), Isa::loadu(y + k)));
+      const std::int32_t ahead = jump ? Isa::everyPointDistance : Isa::everyPointWalkDistance;
+      const std::int32_t lastAt =
+          elements - 1 > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(elements - 1);
+      if (pastCache || jump) {
+        for (; count - k - Isa::lanes >= ahead; k += Isa::lanes) {
+          prefetchLanes(data, c, lastAt, x + k + ahead, y + k + ahead);
+          Isa::storeu(samples + k,
+                      sampleLanes<Isa, layout>(data, c, Isa::loadu(x + k), Isa::loadu(y + k)));
+        }
       }
     }
   }

@@ -275,14 +275,16 @@ TEST_P(FastPath, EveryPointPrefetchKeepsTheBits) {
 
 // Points that jump about an image beyond the L2 cache take the far prefetch,
 // a point's columns 2048 points ahead: counts around the distance plus a
-// step, on random elements with the special values among them.
+// step, on random elements with the special values among them. With lines
+// enough to outgrow the L2 twice (the last count), AVX2 prefetches every
+// point's instead.
 TEST_P(FastPath, FarPrefetchKeepsTheBits) {
   std::mt19937_64 random(20270105);
   const ImageShape shape = {600, 401};  // 1.9 MB of doubles
   const std::vector<double> elements =
       randomElements(random, std::int64_t{shape.rows} * shape.cols, true);
   const MatrixView image = {shape.rows, shape.cols, elements.data()};
-  for (const std::int32_t count : {2049, 2055, 2056, 2057, 2065, 5003}) {
+  for (const std::int32_t count : {2049, 2055, 2056, 2057, 2065, 5003, 20011}) {
     std::vector<double> x, y;
     randomPoints(random, shape, count, x, y);
     expectPlainSamples(image, x, y, pathName() + ", " + std::to_string(count) + " random points");
