@@ -24,11 +24,11 @@ struct Avx2 : MeasuredPrefetches {
   using Mask = __m256d;
   using Index = __m128i;
   static constexpr bool insideForm = true;
-  // Points that jump about an image past the L2 cache (1 MiB on the AMD
-  // machine) take every point's prefetch too: random bytes on 4096² (16 MiB)
-  // at 0.79 of the time, doubles on 1024² at 0.96. AVX-512, with half the
-  // instructions a point, took 1.28 to 1.55 of the time with it.
-  static constexpr std::int64_t jumpEveryPointBytes = std::int64_t{1} << 20;
+  // Points that jump about an image past the L2 cache take every point's
+  // prefetch too: random bytes on 4096² (16 MiB) at 0.79 of the time,
+  // doubles on 1024² at 0.96. AVX-512, with half the instructions a point,
+  // took 1.28 to 1.55 of the time with it.
+  static constexpr bool jumpEveryPointPastL2 = true;
   // The positions of a double image's points read back from memory, in the
   // prefetch and in pairs: random points on 4096² at 0.90 of the time.
   // Doubles alone: for singles and bytes, and on AVX-512, the compiler's

@@ -34,7 +34,7 @@ struct Avx512 : MeasuredPrefetches {
   using Mask = __mmask8;
   using Index = __m256i;
   static constexpr bool insideForm = true;
-  static constexpr std::int64_t jumpEveryPointBytes = 0;
+  static constexpr bool jumpEveryPointPastL2 = false;
   static constexpr bool positionsInMemory = false;
 
   static Vec set1(double value) { return _mm512_set1_pd(value); }

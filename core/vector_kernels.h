@@ -22,9 +22,9 @@
 //   Index clamped into [0, last]) and storeIndex: every point's columns, that
 //   many points ahead (the first for points that jump about, the second for
 //   points that walk), for images and points whose lines exceed
-//   everyPointPrefetchBytes(), and jumpEveryPointBytes (0: none) for points
-//   that jump about a smaller image; positionsInMemory: the positions of
-//   double images read back from memory (keepInMemory);
+//   everyPointPrefetchBytes(), and with jumpEveryPointPastL2 for points
+//   that jump about an image past the L2 (l2CacheBytes); positionsInMemory:
+//   the positions of double images read back from memory (keepInMemory);
 //   and, for the clamp kernels (clampArrays, which a traits type without
 //   them never instantiates, as Avx512 does not): clamp on lanes, and
 //   streamingStores / stream / fence for the clamp pass.
@@ -275,6 +275,9 @@ inline typename Isa::Vec sampleLanes(const Element *data, const SamplingConstant
 // points jump about, 64 where they walk; there each point waits on memory and
 // on a page walk (random points at about 0.7 of the time without, the grid at
 // 0.4 to 0.75; docs/performance.md).
+// The L2 cache of the AMD machine the prefetches were measured on, per core.
+constexpr std::int64_t l2CacheBytes = std::int64_t{1} << 20;
+
 struct MeasuredPrefetches {
   static constexpr std::int32_t prefetchDistance = 2048;
   static constexpr std::int64_t prefetchImageElements = std::int64_t{1} << 22;
@@ -395,19 +398,18 @@ void samplePointsStrided(ImageView image, const double *x, const double *y, std:
     // Only where both the image and the lines the points can touch (two
     // lines a point, one per column) outgrow the last-level cache: fewer
     // points find their lines in the cache on a repeated call, and the
-    // prefetch then only adds work. Points that jump about take it from a
-    // smaller image on where the traits say so (jumpEveryPointBytes), with
-    // lines enough to outgrow that twice. A loop of its own, so that the
+    // prefetch then only adds work. Points that jump about take it from an
+    // image past the L2 on where the traits say so (jumpEveryPointPastL2),
+    // with lines enough to outgrow the L2 twice. A loop of its own, so that the
     // others run the loop below unchanged; it stops where the points that far
     // ahead run out, and those last ones have been prefetched already.
     const std::int64_t cacheBytes = everyPointPrefetchBytes();
     const std::int64_t imageBytes = elements * static_cast<std::int64_t>(sizeof(Element));
     const std::int64_t lineBytes = std::int64_t{count} * 128;
     const bool pastCache = imageBytes > cacheBytes && lineBytes > cacheBytes;
-    const bool mayJumpPast = Isa::jumpEveryPointBytes > 0 &&
-                             imageBytes > Isa::jumpEveryPointBytes &&
-                             lineBytes > 2 * Isa::jumpEveryPointBytes;
-    if (columnMajor && (pastCache || mayJumpPast)) {
+    const bool mayJumpPastL2 =
+        Isa::jumpEveryPointPastL2 && imageBytes > l2CacheBytes && lineBytes > 2 * l2CacheBytes;
+    if (columnMajor && (pastCache || mayJumpPastL2)) {
       const bool jump = pointsJump(x, y, count);
       // Points that walk (a grid) gain from looking farther ahead; points
       // that jump lose from it on AVX-512 (1.06 of the time at 64).
@@ -423,12 +425,12 @@ void samplePointsStrided(ImageView image, const double *x, const double *y, std:
       }
     }
   }
-  // An image within the L2 cache (1 MiB on the AMD machine) gains nothing
-  // from it: a uint8 image of 1024² took 1.04 of the time.
-  const bool prefetchFar =
-      Isa::prefetchDistance > 0 && columnMajor && elements <= Isa::prefetchImageElements &&
-      elements * static_cast<std::int64_t>(sizeof(Element)) > (std::int64_t{1} << 20) &&
-      count - k > Isa::prefetchDistance && pointsJump(x, y, count);
+  // An image within the L2 cache gains nothing from it: a uint8 image of
+  // 1024² took 1.04 of the time.
+  const bool prefetchFar = Isa::prefetchDistance > 0 && columnMajor &&
+                           elements <= Isa::prefetchImageElements &&
+                           elements * static_cast<std::int64_t>(sizeof(Element)) > l2CacheBytes &&
+                           count - k > Isa::prefetchDistance && pointsJump(x, y, count);
   // Counts left rather than k + lanes, which overflows when count is near
   // 2^31; k never passes count.
   for (; count - k >= Isa::lanes; k += Isa::lanes) {
